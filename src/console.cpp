@@ -1,0 +1,144 @@
+#include "console.hpp"
+
+namespace kat {
+namespace {
+
+constexpr char kEndOfFile = 0x1A;  // ends the input, and is not consumed
+constexpr char kLineFeed = '\n';
+
+bool is_text(int byte) noexcept { return byte > ' '; }
+
+}  // namespace
+
+void Console::fail(int result) noexcept {
+  // The first failure of a statement is the one reported.
+  if (result_ == 0) result_ = result;
+}
+
+int Console::take_result() noexcept {
+  const int result = result_;
+  result_ = 0;
+  return result;
+}
+
+bool Console::output_ready() noexcept {
+  if (result_ != 0) return false;
+  if (!output_bound_) {
+    if (!platform::bind(platform::StandardStream::output, output_device_)) {
+      fail(io_result::kOutputNotBound);
+      return false;
+    }
+    output_bound_ = true;
+  }
+  return true;
+}
+
+void Console::write_out(std::size_t count) noexcept {
+  output_length_ = 0;  // a failed write drops the bytes too
+  const int error = platform::write_all(platform::StandardStream::output, output_, count);
+  if (error != 0) fail(error);
+}
+
+void Console::put(char byte) noexcept {
+  output_[output_length_++] = byte;
+  if (output_length_ == kBufferSize) write_out(kBufferSize);
+}
+
+void Console::write_text(std::string_view text) noexcept {
+  if (!output_ready()) return;
+  for (const char byte : text) {
+    put(byte);
+    if (result_ != 0) return;
+  }
+}
+
+void Console::write_line_end() noexcept {
+  write_text("\r\n");
+  end_write();
+}
+
+void Console::write_fixed(double value, int width, int decimals) noexcept {
+  write_text(format_fixed(value, width, decimals).text());
+}
+
+void Console::end_write() noexcept {
+  if (!output_ready()) return;
+  if (output_device_ == platform::Device::character && output_length_ > 0) {
+    write_out(output_length_);
+  }
+}
+
+void Console::flush_output() noexcept {
+  if (output_bound_ && result_ == 0 && output_length_ > 0) write_out(output_length_);
+}
+
+int Console::peek() noexcept {
+  if (input_ended_ || input_failed_) return kEnd;
+  if (input_position_ == input_length_) {
+    if (!input_bound_) {
+      platform::Device device;
+      if (!platform::bind(platform::StandardStream::input, device)) {
+        input_failed_ = true;
+        fail(io_result::kInputNotBound);
+        return kEnd;
+      }
+      input_bound_ = true;
+    }
+    int error = 0;
+    const long count = platform::read_input(input_, kBufferSize, error);
+    if (count < 0) {
+      input_failed_ = true;
+      fail(error);
+      return kEnd;
+    }
+    if (count == 0) {
+      input_ended_ = true;
+      return kEnd;
+    }
+    input_position_ = 0;
+    input_length_ = static_cast<std::size_t>(count);
+  }
+  const char byte = input_[input_position_];
+  if (byte == kEndOfFile) {
+    input_ended_ = true;
+    return kEnd;
+  }
+  return static_cast<unsigned char>(byte);
+}
+
+NumberValue Console::read_number() noexcept {
+  int byte = peek();
+  while (byte != kEnd && !is_text(byte)) {
+    advance();
+    byte = peek();
+  }
+  if (byte == kEnd) {
+    // A number asked for after the input has ended is a failure, not a 0.
+    if (input_ended_) fail(io_result::kReadBeyondEnd);
+    return {};
+  }
+
+  // One byte more than the longest number, to tell an over-long text.
+  char text[kMaxNumberText + 1];
+  std::size_t length = 0;
+  while (length < sizeof text && is_text(byte)) {
+    text[length++] = static_cast<char>(byte);
+    advance();
+    if (length < sizeof text) byte = peek();
+  }
+  if (input_failed_) return {};
+  const NumberValue number = kat::read_number({text, length});
+  if (number.error == NumberError::malformed || number.error == NumberError::too_long) {
+    fail(io_result::kInvalidNumber);
+  }
+  return number;
+}
+
+void Console::skip_line() noexcept {
+  for (int byte = peek(); byte != kEnd; byte = peek()) {
+    advance();
+    if (byte == kLineFeed) return;
+  }
+}
+
+}  // namespace kat

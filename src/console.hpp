@@ -1,0 +1,74 @@
+// The console streams: standard output and standard input, each bound to its
+// handle at first use and buffered in 128 bytes. Operations never throw:
+// they leave an I/O result pending, which the dialogue takes after each
+// statement.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "number_text.hpp"
+#include "platform.hpp"
+
+namespace kat {
+
+// I/O results of the program's own, beside the platform's error numbers.
+namespace io_result {
+inline constexpr int kReadBeyondEnd = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kInputNotBound = 104;
+inline constexpr int kOutputNotBound = 105;
+inline constexpr int kInvalidNumber = 106;
+}  // namespace io_result
+
+class Console {
+ public:
+  static constexpr std::size_t kBufferSize = 128;
+
+  // Output. While an I/O result is pending, output operations do nothing.
+  void write_text(std::string_view text) noexcept;
+  // CR LF; on a character device the buffer is then written out.
+  void write_line_end() noexcept;
+  void write_fixed(double value, int width, int decimals) noexcept;
+  // Ends a statement without a line end: on a character device the buffer
+  // is written out.
+  void end_write() noexcept;
+  // Writes out whatever is buffered, whatever the device.
+  void flush_output() noexcept;
+
+  // Input. Skips bytes 0x00 to 0x20, then reads the number's text: the run
+  // of bytes above 0x20 that follows. The byte after the text stays unread.
+  NumberValue read_number() noexcept;
+  // Reads and drops bytes up to and including the next LF; returns at once
+  // at the end of the input.
+  void skip_line() noexcept;
+
+  // The pending I/O result (0 when the statement succeeded), now cleared.
+  int take_result() noexcept;
+
+ private:
+  static constexpr int kEnd = -1;
+
+  void fail(int result) noexcept;
+  bool output_ready() noexcept;
+  void put(char byte) noexcept;
+  void write_out(std::size_t count) noexcept;
+  int peek() noexcept;
+  void advance() noexcept { ++input_position_; }
+
+  int result_ = 0;
+
+  bool output_bound_ = false;
+  platform::Device output_device_ = platform::Device::file_or_pipe;
+  char output_[kBufferSize];
+  std::size_t output_length_ = 0;
+
+  bool input_bound_ = false;
+  bool input_ended_ = false;   // for the rest of the run
+  bool input_failed_ = false;  // a read failed; the statement's check ends the run
+  char input_[kBufferSize];
+  std::size_t input_position_ = 0;
+  std::size_t input_length_ = 0;
+};
+
+}  // namespace kat

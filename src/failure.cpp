@@ -1,0 +1,94 @@
+#include "failure.hpp"
+
+#include <cfenv>
+
+#include "console.hpp"
+#include "platform.hpp"
+
+// Where a check was called from, which is where its failure is detected.
+// The checks are never inlined, so that each call site has its own address.
+#define KAT_CALLER_LOCATION() platform::code_offset(__builtin_return_address(0))
+
+namespace kat {
+
+std::string io_error_message(int code) {
+  switch (code) {
+    case io_result::kReadBeyondEnd:
+      return "Read beyond end of file";
+    case io_result::kDiskFull:
+      return "Disk full";
+    case io_result::kInvalidNumber:
+      return "Invalid numeric input";
+    case io_result::kInputNotBound:
+    case io_result::kOutputNotBound:
+      return "I/O error " + std::to_string(code);
+    default:
+      break;
+  }
+  switch (platform::meaning_of(code)) {
+    case platform::ErrorMeaning::file_not_found:
+      return "File not found";
+    case platform::ErrorMeaning::invalid_filename:
+      return "Invalid filename";
+    case platform::ErrorMeaning::too_many_open_files:
+      return "Too many open files";
+    case platform::ErrorMeaning::access_denied:
+      return "File access denied";
+    case platform::ErrorMeaning::disk_full:
+      return "Disk full";
+    case platform::ErrorMeaning::other:
+      break;
+  }
+  return "I/O error " + std::to_string(code);
+}
+
+EInOutError::EInOutError(int error_code, std::uintptr_t location)
+    : Exception(io_error_message(error_code), location), error_code_(error_code) {}
+
+__attribute__((noinline)) void check_io(int result) {
+  if (result != 0) throw EInOutError(result, KAT_CALLER_LOCATION());
+}
+
+__attribute__((noinline)) void check_floating_point() {
+  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  if (raised == 0) return;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  if (raised & FE_INVALID) throw EInvalidOp(KAT_CALLER_LOCATION());
+  if (raised & FE_DIVBYZERO) throw EZeroDivide(KAT_CALLER_LOCATION());
+  throw EOverflow(KAT_CALLER_LOCATION());
+}
+
+__attribute__((noinline)) void raise_overflow() { throw EOverflow(KAT_CALLER_LOCATION()); }
+
+std::string format_report(const Exception& failure, std::string_view module) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string location;
+  for (std::uintptr_t rest = failure.location(); rest != 0 || location.size() < 8; rest >>= 4) {
+    location.insert(location.begin(), kHex[rest & 0xF]);
+  }
+  const std::string& message = failure.message();
+  const bool needs_full_stop = !message.empty() && message.back() != '.';
+
+  std::string text = "Exception ";
+  text += failure.class_name();
+  text += " in module ";
+  text += module;
+  text += " at ";
+  text += location;
+  text += ".\r\n";
+  text += message;
+  if (needs_full_stop) text += '.';
+  text += "\r\n";
+  return text;
+}
+
+int report(const Exception& failure, Console& console, std::string_view module) {
+  console.take_result();  // the failure being reported supersedes it
+  console.flush_output();
+  const std::string text = format_report(failure, module) + "\r\n";
+  // Nothing is left to tell of a report that cannot be written.
+  platform::write_all(platform::StandardStream::error, text.data(), text.size());
+  return 1;
+}
+
+}  // namespace kat

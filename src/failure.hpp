@@ -1,0 +1,94 @@
+// Failures: the classes that end a run, the checks that raise them, and the
+// one report that the top-level handler makes of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kat {
+
+class Console;
+
+class Exception {
+ public:
+  Exception(std::string message, std::uintptr_t location)
+      : message_(std::move(message)), location_(location) {}
+  virtual ~Exception() = default;
+
+  virtual const char* class_name() const noexcept { return "Exception"; }
+  const std::string& message() const noexcept { return message_; }
+  // Where the failure was detected, as an offset into the executable.
+  std::uintptr_t location() const noexcept { return location_; }
+
+ private:
+  std::string message_;
+  std::uintptr_t location_;
+};
+
+class EInOutError : public Exception {
+ public:
+  EInOutError(int error_code, std::uintptr_t location);
+  const char* class_name() const noexcept override { return "EInOutError"; }
+  int error_code() const noexcept { return error_code_; }
+
+ private:
+  int error_code_;
+};
+
+class EExternal : public Exception {
+ public:
+  using Exception::Exception;
+  const char* class_name() const noexcept override { return "EExternal"; }
+};
+
+class EMathError : public EExternal {
+ public:
+  using EExternal::EExternal;
+  const char* class_name() const noexcept override { return "EMathError"; }
+};
+
+class EInvalidOp : public EMathError {
+ public:
+  explicit EInvalidOp(std::uintptr_t location)
+      : EMathError("Invalid floating point operation", location) {}
+  const char* class_name() const noexcept override { return "EInvalidOp"; }
+};
+
+class EZeroDivide : public EMathError {
+ public:
+  explicit EZeroDivide(std::uintptr_t location)
+      : EMathError("Floating point division by zero", location) {}
+  const char* class_name() const noexcept override { return "EZeroDivide"; }
+};
+
+class EOverflow : public EMathError {
+ public:
+  explicit EOverflow(std::uintptr_t location)
+      : EMathError("Floating point overflow", location) {}
+  const char* class_name() const noexcept override { return "EOverflow"; }
+};
+
+// The message for an I/O result: the program's own codes and the platform's
+// error numbers by their meaning, "I/O error n" for any other.
+std::string io_error_message(int code);
+
+// Ends the statement: a non-zero I/O result becomes an EInOutError.
+void check_io(int result);
+
+// Ends a computation: a raised invalid-operation, division-by-zero or
+// overflow flag becomes the matching failure.
+void check_floating_point();
+
+// A number beyond the double range was read.
+[[noreturn]] void raise_overflow();
+
+// "Exception <class> in module <module> at <location>." CR LF, the message
+// with a full stop, CR LF.
+std::string format_report(const Exception& failure, std::string_view module);
+
+// Writes out the pending standard output, then the report and an empty line
+// on standard error. Returns the exit status for a failed run.
+int report(const Exception& failure, Console& console, std::string_view module);
+
+}  // namespace kat

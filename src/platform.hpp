@@ -1,0 +1,51 @@
+// The few operating-system services the program needs, behind one small
+// interface: each operating system supplies its own implementation file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kat::platform {
+
+enum class StandardStream { input, output, error };
+
+// How standard output is attached: a console (or another character device
+// such as the null device) sees every line at once; files and pipes are
+// written in whole buffers.
+enum class Device { character, file_or_pipe };
+
+// What a platform error number means, for the report's wording.
+enum class ErrorMeaning {
+  file_not_found,
+  invalid_filename,
+  too_many_open_files,
+  access_denied,
+  disk_full,
+  other,
+};
+
+// Puts the process into its working mode: extended-precision arithmetic
+// rounding to nearest with every floating-point fault masked and its flag
+// clear, and a closed pipe reported as a failed write instead of a signal.
+void start() noexcept;
+
+// Whether the stream's handle is usable; for a usable one, what it is.
+bool bind(StandardStream stream, Device& device) noexcept;
+
+// Reads up to `capacity` bytes of standard input. Returns the number of
+// bytes read, 0 at the end of the input, or -1 with `error` set.
+long read_input(char* buffer, std::size_t capacity, int& error) noexcept;
+
+// Writes all of `size` bytes. Returns 0, or the platform's error number.
+int write_all(StandardStream stream, const char* data, std::size_t size) noexcept;
+
+ErrorMeaning meaning_of(int error) noexcept;
+
+// The running executable's file name without its directory.
+std::string module_name(const char* argv0);
+
+// A code address as an offset that is the same from run to run.
+std::uintptr_t code_offset(const void* address) noexcept;
+
+}  // namespace kat::platform

@@ -1,0 +1,107 @@
+#include <cerrno>
+#include <cfenv>
+#include <csignal>
+#include <climits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform.hpp"
+
+// The ELF header of this executable; its address is where it was loaded.
+extern "C" const char __ehdr_start[];
+
+namespace kat::platform {
+namespace {
+
+int descriptor_of(StandardStream stream) noexcept {
+  switch (stream) {
+    case StandardStream::input:
+      return STDIN_FILENO;
+    case StandardStream::output:
+      return STDOUT_FILENO;
+    case StandardStream::error:
+      break;
+  }
+  return STDERR_FILENO;
+}
+
+std::string base_name(std::string path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void start() noexcept {
+  // The default environment is a 64-bit significand, rounding to nearest,
+  // every exception masked and no flag raised.
+  std::fesetenv(FE_DFL_ENV);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool bind(StandardStream stream, Device& device) noexcept {
+  struct stat status {};
+  if (fstat(descriptor_of(stream), &status) != 0) return false;
+  device = S_ISCHR(status.st_mode) ? Device::character : Device::file_or_pipe;
+  return true;
+}
+
+long read_input(char* buffer, std::size_t capacity, int& error) noexcept {
+  for (;;) {
+    const ssize_t count = read(STDIN_FILENO, buffer, capacity);
+    if (count >= 0) return static_cast<long>(count);
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+  }
+}
+
+int write_all(StandardStream stream, const char* data, std::size_t size) noexcept {
+  const int descriptor = descriptor_of(stream);
+  while (size > 0) {
+    const ssize_t count = write(descriptor, data, size);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return 0;
+}
+
+ErrorMeaning meaning_of(int error) noexcept {
+  switch (error) {
+    case ENOENT:
+      return ErrorMeaning::file_not_found;
+    case ENAMETOOLONG:
+      return ErrorMeaning::invalid_filename;
+    case EMFILE:
+    case ENFILE:
+      return ErrorMeaning::too_many_open_files;
+    case EACCES:
+    case EPERM:
+      return ErrorMeaning::access_denied;
+    case ENOSPC:
+    case EDQUOT:
+      return ErrorMeaning::disk_full;
+    default:
+      return ErrorMeaning::other;
+  }
+}
+
+std::string module_name(const char* argv0) {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length > 0) return base_name(std::string(path, static_cast<std::size_t>(length)));
+  return base_name(argv0 != nullptr ? argv0 : "");
+}
+
+std::uintptr_t code_offset(const void* address) noexcept {
+  return reinterpret_cast<std::uintptr_t>(address) -
+         reinterpret_cast<std::uintptr_t>(__ehdr_start);
+}
+
+}  // namespace kat::platform
