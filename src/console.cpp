@@ -6,7 +6,9 @@ namespace {
 constexpr char kEndOfFile = 0x1A;  // ends the input, and is not consumed
 constexpr char kLineFeed = '\n';
 
-bool is_text(int byte) noexcept { return byte > ' '; }
+bool is_text(int byte) noexcept {
+  return byte > ' ';
+}
 
 }  // namespace
 

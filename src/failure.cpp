@@ -58,7 +58,9 @@ __attribute__((noinline)) void check_floating_point() {
   throw EOverflow(KAT_CALLER_LOCATION());
 }
 
-__attribute__((noinline)) void raise_overflow() { throw EOverflow(KAT_CALLER_LOCATION()); }
+__attribute__((noinline)) void raise_overflow() {
+  throw EOverflow(KAT_CALLER_LOCATION());
+}
 
 std::string format_report(const Exception& failure, std::string_view module) {
   static constexpr char kHex[] = "0123456789ABCDEF";

@@ -64,8 +64,7 @@ class EZeroDivide : public EMathError {
 
 class EOverflow : public EMathError {
  public:
-  explicit EOverflow(std::uintptr_t location)
-      : EMathError("Floating point overflow", location) {}
+  explicit EOverflow(std::uintptr_t location) : EMathError("Floating point overflow", location) {}
   const char* class_name() const noexcept override { return "EOverflow"; }
 };
 

@@ -26,7 +26,9 @@ constexpr long double kSmallPowers[32] = {
     1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L,
 };
 
-bool is_digit(char byte) noexcept { return byte >= '0' && byte <= '9'; }
+bool is_digit(char byte) noexcept {
+  return byte >= '0' && byte <= '9';
+}
 
 }  // namespace
 
@@ -104,7 +106,8 @@ NumberValue decimal_to_double(const DecimalText& decimal) noexcept {
   const double zero = decimal.negative ? -0.0 : 0.0;
   const long scale = decimal.exponent - static_cast<long>(decimal.fraction_digits.size());
   if (mantissa == 0.0L) return {zero, NumberError::none};
-  if (scale >= kOverflowScale) return {decimal.negative ? -HUGE_VAL : HUGE_VAL, NumberError::out_of_range};
+  if (scale >= kOverflowScale)
+    return {decimal.negative ? -HUGE_VAL : HUGE_VAL, NumberError::out_of_range};
   // The value is below 10^(digit_count + scale).
   if (scale + digit_count < kUnderflowMagnitude) return {zero, NumberError::none};
 
@@ -126,8 +129,9 @@ FixedField format_fixed(double value, int width, int decimals) noexcept {
   decimals = std::clamp(decimals, 0, FixedField::kMaxDecimals);
   FixedField field;
   const auto pad_and_copy = [&](std::string_view text) {
-    const std::size_t padding =
-        text.size() < static_cast<std::size_t>(width) ? static_cast<std::size_t>(width) - text.size() : 0;
+    const std::size_t padding = text.size() < static_cast<std::size_t>(width)
+                                    ? static_cast<std::size_t>(width) - text.size()
+                                    : 0;
     std::fill_n(field.bytes, padding, ' ');
     std::copy(text.begin(), text.end(), field.bytes + padding);
     field.length = padding + text.size();

@@ -1,10 +1,10 @@
-#include <cerrno>
-#include <cfenv>
-#include <csignal>
-#include <climits>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cfenv>
+#include <climits>
+#include <csignal>
 
 #include "platform.hpp"
 
@@ -100,8 +100,7 @@ std::string module_name(const char* argv0) {
 }
 
 std::uintptr_t code_offset(const void* address) noexcept {
-  return reinterpret_cast<std::uintptr_t>(address) -
-         reinterpret_cast<std::uintptr_t>(__ehdr_start);
+  return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(__ehdr_start);
 }
 
 }  // namespace kat::platform

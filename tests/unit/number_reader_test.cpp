@@ -1,1 +1,166 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "number_text.hpp"
+
+namespace kat {
+namespace {
+
+// Distance in units in the last place between two finite doubles of one sign.
+long long ulps_apart(double a, double b) {
+  long long ia, ib;
+  std::memcpy(&ia, &a, sizeof a);
+  std::memcpy(&ib, &b, sizeof b);
+  return std::llabs(ia - ib);
+}
+
+struct Accepted {
+  const char* text;
+  double expected;
+};
+
+TEST(Grammar, AcceptedForms) {
+  const Accepted cases[] = {
+      {"0", 0},
+      {"7", 7},
+      {"+7", 7},
+      {"-7", -7},
+      {"5.", 5},
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"+5.25", 5.25},
+      {"1e3", 1000},
+      {"1E3", 1000},
+      {"1e+3", 1000},
+      {"25e-2", 0.25},
+      {".", 0},
+      {"e5", 0},
+      {"E5", 0},
+      {"-e5", 0},
+      {"+.", 0},
+      {"5.e1", 50},
+      {".5e1", 5},
+      {"0000012.5000", 12.5},
+      {"1e0000003", 1000},
+  };
+  for (const Accepted& c : cases) {
+    const NumberValue number = read_number(c.text);
+    EXPECT_EQ(number.error, NumberError::none) << c.text;
+    EXPECT_EQ(number.value, c.expected) << c.text;
+  }
+}
+
+TEST(Grammar, RejectedForms) {
+  const char* const cases[] = {
+      "",   "+",    "-",    "12,5", "1;2", "abc", "1.2.3", "--5", "+-5",   "1e",    "1e+",  "e",
+      ".e", "1e5.", "0x10", "1f",   "inf", "nan", "1 2",   "5-",  "1e5e5", "1_000", "\xff", "1\x01",
+  };
+  for (const char* text : cases) {
+    EXPECT_EQ(read_number(text).error, NumberError::malformed) << '"' << text << '"';
+  }
+}
+
+TEST(Grammar, TextLengthLimit) {
+  const std::string longest = "1." + std::string(kMaxNumberText - 2, '5');
+  EXPECT_EQ(read_number(longest).error, NumberError::none);
+  EXPECT_EQ(read_number(longest + "5").error, NumberError::too_long);
+  // An over-long text is refused before its bytes are looked at.
+  EXPECT_EQ(read_number(std::string(kMaxNumberText + 1, 'x')).error, NumberError::too_long);
+}
+
+TEST(Grammar, ExponentSaturatesInsteadOfWrapping) {
+  EXPECT_EQ(scan_decimal("1e99999999999999999999999999").decimal.exponent,
+            scan_decimal("1e100000").decimal.exponent);
+  EXPECT_EQ(read_number("1e18446744073709551617").error, NumberError::out_of_range);
+  EXPECT_EQ(read_number("1e-18446744073709551617").value, 0.0);
+}
+
+TEST(Conversion, ExactValuesStayExact) {
+  const Accepted cases[] = {
+      {"123.25", 123.25},
+      {"1e22", 1e22},
+      {"9007199254740993", 9007199254740992.0},  // a tie, to even
+      {"18446744073709551615", 18446744073709551616.0},
+      {"0.000244140625", 0.000244140625},
+      {"3e-5", 3e-5},
+  };
+  for (const Accepted& c : cases) EXPECT_EQ(read_number(c.text).value, c.expected) << c.text;
+}
+
+TEST(Conversion, WithinOneUnitOfTheCorrectlyRoundedDouble) {
+  const char* const cases[] = {
+      "0.1",
+      "123.456",
+      "6543210.987654",
+      "-5712345.678901",
+      "3.141592653589793238462643383279502884197169399375105820974944",
+      "1.7976931348623157e308",
+      "2.2250738585072014e-308",
+      "4.9406564584124654e-324",
+      "2.4703282292062328e-324",
+      "123456789012345678901234567890123456789012345678901234567890e-40",
+      "0.00000000000000000000000000000000000000000000000000000000012345",
+      "1e-300",
+      "9.999999999999999e22",
+      "8.98846567431158e307",
+  };
+  for (const char* text : cases) {
+    const NumberValue number = read_number(text);
+    ASSERT_EQ(number.error, NumberError::none) << text;
+    EXPECT_LE(ulps_apart(number.value, std::strtod(text, nullptr)), 1) << text;
+  }
+}
+
+TEST(Conversion, SignedZeros) {
+  const char* const negative[] = {"-0", "-0.0e5", "-.", "-e5", "-0e99999", "-1e-400", "-1e-99999"};
+  for (const char* text : negative) {
+    const NumberValue number = read_number(text);
+    EXPECT_EQ(number.value, 0.0) << text;
+    EXPECT_TRUE(std::signbit(number.value)) << text;
+  }
+  const char* const positive[] = {"0", "0e99999", "0e5120", "1e-400", "1e-5120", "+0"};
+  for (const char* text : positive) {
+    const NumberValue number = read_number(text);
+    EXPECT_EQ(number.error, NumberError::none) << text;
+    EXPECT_EQ(number.value, 0.0) << text;
+    EXPECT_FALSE(std::signbit(number.value)) << text;
+  }
+}
+
+TEST(Conversion, BeyondTheDoubleRange) {
+  const char* const cases[] = {
+      "1e400",    "-1e400", "1.7976931348623159e308", "1e309", "0.001e312", "1e5119", "1e5120",
+      "-7e99999", "1e4933",
+  };
+  for (const char* text : cases) {
+    EXPECT_EQ(read_number(text).error, NumberError::out_of_range) << text;
+  }
+  // Just below the limit, with digits that push the scale down.
+  EXPECT_EQ(read_number("17976931348623157e292").value, std::numeric_limits<double>::max());
+  EXPECT_EQ(read_number("0.0001e312").value, 1e308);
+}
+
+TEST(Conversion, BelowTheDoubleRangeIsSubnormalOrZero) {
+  EXPECT_EQ(read_number("5e-324").value, std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(read_number("2e-324").value, 0.0);
+  EXPECT_EQ(read_number("1e-310").value, std::strtod("1e-310", nullptr));
+}
+
+TEST(PowerOfTen, ExactWhereTheSignificandHoldsIt) {
+  long double exact = 1;
+  for (int exponent = 0; exponent <= 27; ++exponent, exact *= 10) {
+    EXPECT_EQ(power_of_ten(exponent), exact) << exponent;
+  }
+  // The nearest extended values, derived with exact rational arithmetic.
+  EXPECT_EQ(power_of_ten(28), 0x813f3978f8940984p+30L);
+  EXPECT_EQ(power_of_ten(31), 0xfc6f7c4045812296p+39L);
+  EXPECT_EQ(power_of_ten(256), 0xaa7eebfb9df9de8ep+787L);
+}
+
+}  // namespace
+}  // namespace kat
