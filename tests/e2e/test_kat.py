@@ -1,0 +1,671 @@
+#!/usr/bin/env python3
+"""End-to-end tests of kat: the built program is run as an operator runs it,
+and the exact bytes of its standard output and standard error and its exit
+status are compared.
+
+Usage: python3 tests/e2e/test_kat.py --kat /path/to/build/kat [unittest args]
+The program may also be named by the environment variable KAT; without
+either, build/kat in the repository is used.
+"""
+
+import fcntl
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import tty
+import unittest
+
+TIMEOUT = 5  # seconds allowed to every run of the program
+
+KAT = os.environ.get("KAT") or os.path.join(
+    os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+    "build", "kat")
+
+
+def _take_kat_option(argv):
+    """Removes "--kat PATH" / "--kat=PATH" from argv; returns (path or None, rest)."""
+    path, rest, i = None, [argv[0]], 1
+    while i < len(argv):
+        if argv[i] == "--kat" and i + 1 < len(argv):
+            path, i = argv[i + 1], i + 2
+        elif argv[i].startswith("--kat="):
+            path, i = argv[i][len("--kat="):], i + 1
+        else:
+            rest.append(argv[i])
+            i += 1
+    return path, rest
+
+
+# ---------------------------------------------------------------------------
+# What the program writes
+
+CRLF = b"\r\n"
+PROMPT_LINES = [b"Podaj wspolrzedna %s punktu %d \r\n" % (axis, point)
+                for point in (0, 1, 2) for axis in (b"X", b"Y")]
+LABEL = b"Szukany kat = "
+UNIT = b" gradow"
+CLOSING = b"*Nacisnij Enter, aby wyjsc z programu*"
+
+
+def prompts(n):
+    """The first n prompt lines."""
+    return b"".join(PROMPT_LINES[:n])
+
+
+def full_output(field):
+    """Everything a successful run writes, with the given angle field."""
+    return prompts(6) + CRLF * 2 + LABEL + field + UNIT + CRLF + CRLF * 5 + CLOSING
+
+
+def numbers(text):
+    """'1 2 3' -> b'1\\n2\\n3\\n': one number per input line."""
+    return b"".join(word.encode("latin-1") + b"\n" for word in text.split())
+
+
+TYPICAL_INPUT = numbers("100 100 110 110 110 100")
+TYPICAL_OUTPUT = full_output(b"50.0000")
+assert len(TYPICAL_OUTPUT) == 268
+
+# Failures: (class name, message without the final dot)
+INVALID_INPUT = ("EInOutError", "Invalid numeric input")
+BEYOND_EOF = ("EInOutError", "Read beyond end of file")
+DISK_FULL = ("EInOutError", "Disk full")
+ACCESS_DENIED = ("EInOutError", "File access denied")
+INVALID_OP = ("EInvalidOp", "Invalid floating point operation")
+OVERFLOW = ("EOverflow", "Floating point overflow")
+
+
+def io_error(code):
+    return ("EInOutError", "I/O error %d" % code)
+
+
+def report_pattern(failure, module=None):
+    """The whole standard error of a failed run; group 1 is the code location."""
+    cls, message = failure
+    module = os.path.basename(KAT) if module is None else module
+    return re.compile(
+        b"Exception " + re.escape(cls.encode()) + b" in module " + re.escape(module.encode())
+        + rb" at ([0-9A-F]{8,})\.\r\n" + re.escape(message.encode()) + rb"\.\r\n\r\n")
+
+
+# ---------------------------------------------------------------------------
+# Running the program
+
+def _default_signals():
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
+def run(data=b"", program=None, **popen_args):
+    """Runs the program to its end, standard input fed from data through a
+    pipe unless popen_args gives another stdin; standard output and
+    standard error are pipes unless popen_args says otherwise.
+    Returns (stdout, stderr, exit status); a stream not piped gives None."""
+    args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    args.update(popen_args)
+    proc = subprocess.Popen([program or KAT], **args)
+    try:
+        out, err = proc.communicate(
+            data if args["stdin"] == subprocess.PIPE else None, timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        raise AssertionError("kat did not end within %d s" % TIMEOUT)
+    return out, err, proc.returncode
+
+
+def run_with_file_input(data, **popen_args):
+    """As run(), with standard input a regular file holding data.
+    Returns (stdout, stderr, status, offset left in the shared input file)."""
+    with tempfile.TemporaryFile() as f:
+        f.write(data)
+        f.seek(0)
+        out, err, status = run(stdin=f.fileno(), **popen_args)
+        return out, err, status, os.lseek(f.fileno(), 0, os.SEEK_CUR)
+
+
+def read_available(fd):
+    """Everything that can be read from fd right now without blocking."""
+    was_blocking = os.get_blocking(fd)
+    os.set_blocking(fd, False)
+    data = b""
+    try:
+        while True:
+            try:
+                chunk = os.read(fd, 4096)
+            except BlockingIOError:
+                break
+            except OSError:  # EIO: a terminal whose other side is all closed
+                break
+            if not chunk:
+                break
+            data += chunk
+    finally:
+        os.set_blocking(fd, was_blocking)
+    return data
+
+
+def read_exactly(fd, count):
+    """Reads count bytes from fd, waiting at most TIMEOUT; returns what came."""
+    data, deadline = b"", time.monotonic() + TIMEOUT
+    while len(data) < count:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            break
+        try:
+            chunk = os.read(fd, count - len(data))
+        except OSError:
+            break
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def _proc_available():
+    try:
+        for name in ("syscall", "io", "stat"):
+            with open("/proc/self/" + name):
+                pass
+        return True
+    except OSError:
+        return False
+
+
+class Watcher:
+    """Follows a running program through /proc: how many bytes it has read
+    and written, and whether it is asleep in a read of standard input."""
+
+    def __init__(self, test, pid):
+        if not _proc_available():
+            test.skipTest("needs /proc/PID/syscall and /proc/PID/io")
+        self.test, self.pid = test, pid
+        self.wait_for_input(0)
+        self.read_before_input = self._io("rchar")
+
+    def _io(self, field):
+        with open("/proc/%d/io" % self.pid) as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+        raise AssertionError("no %s in /proc/%d/io" % (field, self.pid))
+
+    def _asleep_reading_stdin(self):
+        with open("/proc/%d/stat" % self.pid) as f:
+            stat = f.read()
+        state = stat[stat.rindex(")") + 2]
+        if state in "ZX":
+            self.test.fail("kat ended instead of waiting for input")
+        if state != "S":
+            return False
+        with open("/proc/%d/syscall" % self.pid) as f:
+            call = f.read().split()
+        return len(call) > 1 and call[0] in ("0", "19") and int(call[1], 16) == 0
+
+    def written(self):
+        """Bytes the program has written so far (all streams)."""
+        return self._io("wchar")
+
+    def wait_for_input(self, sent):
+        """Waits until the program has read all `sent` bytes given to it and
+        sleeps in the next read of standard input."""
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            try:
+                consumed = sent == 0 or self._io("rchar") - self.read_before_input >= sent
+                if consumed and self._asleep_reading_stdin():
+                    return
+            except (OSError, ValueError):
+                pass
+            time.sleep(0.002)
+        self.test.fail("kat did not come to wait for input after %d bytes" % sent)
+
+
+class KatTest(unittest.TestCase):
+    maxDiff = None
+
+    def assertSucceeds(self, result, stdout):
+        out, err, status = result[:3]
+        self.assertEqual(out, stdout)
+        self.assertEqual(err, b"")
+        self.assertEqual(status, 0)
+
+    def assertFails(self, result, stdout, failure, module=None):
+        """stdout None: standard output is not checked (not captured)."""
+        out, err, status = result[:3]
+        if stdout is not None:
+            self.assertEqual(out, stdout)
+        self.assertIsNotNone(report_pattern(failure, module).fullmatch(err or b""),
+                             "standard error %r is not the report %s" % (err, failure))
+        self.assertEqual(status, 1)
+
+    def start(self, **popen_args):
+        """Starts the program for a test that drives it step by step."""
+        args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    bufsize=0)
+        args.update(popen_args)
+        proc = subprocess.Popen([KAT], **args)
+
+        def stop():
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+            for stream in (proc.stdin, proc.stdout, proc.stderr):
+                if stream:
+                    stream.close()
+        self.addCleanup(stop)
+        return proc
+
+    def wait(self, proc):
+        try:
+            return proc.wait(TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.fail("kat did not end within %d s" % TIMEOUT)
+
+
+# ---------------------------------------------------------------------------
+
+class ComputedAngle(KatTest):
+    """Successful runs: the result line for various point layouts."""
+
+    # station X Y, point 1 X Y, point 2 X Y -> angle field
+    CASES = [
+        ("100 100 110 110 110 100", b"50.0000"),
+        ("0 0 10 0 10 10", b"350.0000"),          # negative difference + 400
+        ("100 100 100 105 97 100", b"300.0000"),  # +Y axis minus -X axis
+        ("0 0 0 -1 0 1", b"200.0000"),            # -Y axis minus +Y axis
+        ("0 0 10 10 20 20", b" 0.0000"),          # same ray: two blanks after '='
+        ("0 0 -10 10 10 0", b"150.0000"),         # quadrant ΔX<0, ΔY>0
+        ("0 0 -10 -10 10 0", b"250.0000"),        # quadrant ΔX<0, ΔY<0
+        ("0 0 10 -10 10 0", b"350.0000"),         # quadrant ΔX>0, ΔY<0
+        ("0 0 10 1 10 0", b" 6.3451"),
+        ("0 0 10 10 1 2", b"379.5167"),
+        ("0 0 3 4 -5 12", b"333.9003"),
+        ("5 5 5 5.5 5 4.5", b"200.0000"),
+        ("0 0 10 -0 10 0", b" 0.0000"),           # ΔY = -0 counts as zero
+        ("0 0 -0 10 10 0", b"100.0000"),          # ΔX = -0 counts as zero
+        ("0 0 1 -1e-20 1 0", b"400.0000"),        # azimuth rounds to 400, kept
+        ("0 0 1 -6.283185307179586e-7 1 0", b"400.0000"),  # 399.99996
+        ("0 0 1 -9.42477796076938e-7 1 0", b"399.9999"),   # 399.99994
+        # angle a few 1e-18 below 0.00005: the 17-decimal first stage makes
+        # it a tie, which then rounds up
+        ("0 0 1 7.853981633975705e-7 1 0", b" 0.0001"),
+        ("0 0 1.7976931348623157e308 0 10 0", b" 0.0000"),
+        ("1e300 -1e300 1e300 1e300 2e300 -1e300", b"100.0000"),
+    ]
+
+    def test_typical_run_bytes(self):
+        self.assertSucceeds(run(TYPICAL_INPUT + b"\n"), TYPICAL_OUTPUT)
+
+    def test_angles(self):
+        for coordinates, field in self.CASES:
+            with self.subTest(coordinates=coordinates):
+                self.assertSucceeds(run(numbers(coordinates) + b"\n"), full_output(field))
+
+
+class NumberText(KatTest):
+    """How the text typed for a coordinate is read."""
+
+    # Y of point 1, with station (0, 0), point 1 (10, Y), point 2 (10, 0)
+    VALID = [
+        (b"10", b"50.0000"), (b"+10", b"50.0000"), (b"10.", b"50.0000"),
+        (b"10.0", b"50.0000"), (b"1e1", b"50.0000"), (b"1E1", b"50.0000"),
+        (b"1e+1", b"50.0000"), (b"1E+01", b"50.0000"), (b"100e-1", b"50.0000"),
+        (b".1e2", b"50.0000"), (b"0010", b"50.0000"), (b"1.e1", b"50.0000"),
+        (b"10" + b"0" * 24 + b"e-24", b"50.0000"),
+        (b"0." + b"0" * 38 + b"1e40", b"50.0000"),
+        (b"-10", b"350.0000"), (b"5.", b"29.5167"), (b".5", b" 3.1805"),
+        (b"+.5", b" 3.1805"), (b"-.5e0", b"396.8195"),
+        (b"0" * 62 + b"10", b"50.0000"),          # 64 bytes: the longest text
+        (b"10." + b"0" * 61, b"50.0000"),         # 64 bytes
+    ]
+
+    # X of point 1, with station (0, 0), point 1 (X, 0), point 2 (10, 0):
+    # a zero makes point 1 the station (invalid operation after one empty
+    # line); any other value gives an axis azimuth
+    ZERO = [b"0", b".", b"e5", b"E-3", b"+.", b"-0", b"0e99999", b"0e99999999999999999999",
+            b"1e-99999", b"1e-99999999999999999999", b"1e-400", b"1e-330"]
+    NON_ZERO = [(b"1e-320", b" 0.0000"), (b"4.9e-324", b" 0.0000"),
+                (b"-1e-310", b"200.0000"), (b"-1.7976931348623157e308", b"200.0000")]
+
+    INVALID = [
+        b"12,5", b"1;2", b"abc", b"--1", b"+-1", b"1e", b"1e+", b"E", b"e", b"0x10",
+        b"1.2.3", b"+", b"-", b"1e5.0", b"1d5", b"inf", b"nan", b"1+", b"10e1e1",
+        b"1\x7f", b"\xff", b"1\xb0", b"0" * 63 + b"10", b"1" + b"0" * 64,
+        b"1" * 100,
+    ]
+
+    OVERFLOWING = [b"1e400", b"-1e400", b"1.8e308", b"2e308", b"1e5120", b"-1e5120",
+                   b"1" * 40 + b"e300", b"1e99999999999999999999"]
+
+    def test_valid_numbers(self):
+        for text, field in self.VALID:
+            with self.subTest(text=text):
+                data = numbers("0 0 10") + text + b"\n" + numbers("10 0")
+                self.assertSucceeds(run(data), full_output(field))
+
+    def test_texts_that_read_as_zero(self):
+        for text in self.ZERO:
+            with self.subTest(text=text):
+                data = numbers("0 0") + text + b"\n" + numbers("0 10 0")
+                self.assertFails(run(data), prompts(6) + CRLF, INVALID_OP)
+
+    def test_tiny_and_huge_values_are_not_zero(self):
+        for text, field in self.NON_ZERO:
+            with self.subTest(text=text):
+                data = numbers("0 0") + text + b"\n" + numbers("0 10 0")
+                self.assertSucceeds(run(data), full_output(field))
+
+    def test_invalid_texts_end_the_run(self):
+        for text in self.INVALID:
+            with self.subTest(text=text):
+                self.assertFails(run(text + b"\n" + TYPICAL_INPUT), prompts(1), INVALID_INPUT)
+
+    def test_invalid_text_for_a_later_coordinate(self):
+        self.assertFails(run(numbers("1 2 3 12,5 5 6")), prompts(4), INVALID_INPUT)
+
+    def test_values_beyond_double_range_end_the_run(self):
+        for text in self.OVERFLOWING:
+            with self.subTest(text=text):
+                self.assertFails(run(text + b"\n" + TYPICAL_INPUT), prompts(1), OVERFLOW)
+        with self.subTest("fourth coordinate"):
+            self.assertFails(run(numbers("1 2 3 1e400 5 6")), prompts(4), OVERFLOW)
+
+    def test_how_much_of_the_line_is_read_before_the_report(self):
+        # Standard input is a file shared with the caller; the offset left in
+        # it shows how far kat read (in 128-byte reads).  A text that is not
+        # a number has its whole line consumed; after an overflowing number
+        # the rest of the line is not read.
+        rest = b" " * 300 + b"\n" + numbers("1 2 3 4 5 6") * 20
+        for text, failure, offset in [(b"1;2", INVALID_INPUT, 384),
+                                      (b"12,5", INVALID_INPUT, 384),
+                                      (b"1e400", OVERFLOW, 128)]:
+            with self.subTest(text=text):
+                result = run_with_file_input(text + rest)
+                self.assertFails(result, prompts(1), failure)
+                self.assertEqual(result[3], offset)
+
+
+class InputLines(KatTest):
+    """Blanks, line ends and the rest of an input line."""
+
+    CASES = [
+        ("empty and blank lines are passed over without a new prompt",
+         b"\n\n100\n   \n100\n\t\n110\n110\n\r\n110\n \t \n100\n"),
+        ("CR LF line ends", b"100\r\n100\r\n110\r\n110\r\n110\r\n100\r\n\r\n"),
+        ("tabs and blanks around the number", b"\t100\t\n  100  \n110\t \n 110\n110 \n100\n"),
+        ("only the first text of a line is used",
+         b"100 7\n100\t7\n110 -3\n110 x\n110 abc 1;2\n100 12,5\n"),
+        ("other control bytes are blanks", b"\x00\x01100\n\x0b\x0c100\n\x1f110\n110\n110\n100\n"),
+        ("a control byte ends the number's text", b"100\x00junk\n100\x01x\n110\n110\n110\n100\n"),
+        ("a CR not followed by LF does not end the line", b"100 \r55\n100\r55\n110\n110\n110\n100\n"),
+        ("a number straddling two 128-byte reads", b" " * 126 + TYPICAL_INPUT),
+        ("CR and LF in different 128-byte reads", b"100" + b" " * 124 + b"\r\n" + TYPICAL_INPUT[4:]),
+        ("CR at the end of a 128-byte read, a digit after it",
+         b"100" + b" " * 124 + b"\r55\n" + TYPICAL_INPUT[4:]),
+    ]
+
+    def test_line_handling(self):
+        for name, data in self.CASES:
+            with self.subTest(name):
+                self.assertSucceeds(run(data), TYPICAL_OUTPUT)
+        for name, data in self.CASES[-3:]:
+            with self.subTest(name + ", from a file"):
+                self.assertSucceeds(run_with_file_input(data), TYPICAL_OUTPUT)
+
+    def test_several_numbers_on_one_line_give_one_coordinate(self):
+        self.assertFails(run(b"100 100 110 110 110 100\n"), prompts(2), BEYOND_EOF)
+
+
+class EndOfInput(KatTest):
+    """Input that ends before, at or after the six numbers."""
+
+    ENDS_TOO_EARLY = [
+        ("empty input", b"", 1),
+        ("only blank lines", b"\n  \n\t\r\n", 1),
+        ("0x1A first", b"\x1a" + TYPICAL_INPUT, 1),
+        ("five numbers", numbers("100 100 110 110 110"), 6),
+        ("five numbers, no final line end", b"100\n100\n110\n110\n110", 6),
+        ("0x1A before the fourth number; valid lines after it", b"100\n100\n110\n\x1a110\n110\n100\n", 4),
+        ("0x1A in the dropped rest of a line", b"100 \x1a\n100\n110\n110\n110\n100\n", 2),
+        ("0x1A right after a number", b"100\x1a\n100\n110\n110\n110\n100\n", 2),
+    ]
+
+    ENDS_IN_TIME = [
+        ("six numbers, no line end", TYPICAL_INPUT[:-1]),
+        ("six numbers, no Enter line", TYPICAL_INPUT),
+        ("six numbers and a lone CR", TYPICAL_INPUT[:-1] + b"\r"),
+        ("0x1A after the sixth number", TYPICAL_INPUT[:-1] + b"\x1a\nabc\n"),
+        ("0x1A as the Enter line", TYPICAL_INPUT + b"\x1a"),
+        ("more lines after Enter", TYPICAL_INPUT + b"\nabc\n1 2 3\n"),
+    ]
+
+    def test_reading_past_the_end(self):
+        for name, data, shown in self.ENDS_TOO_EARLY:
+            with self.subTest(name):
+                self.assertFails(run(data), prompts(shown), BEYOND_EOF)
+
+    def test_end_after_six_numbers(self):
+        for name, data in self.ENDS_IN_TIME:
+            with self.subTest(name):
+                self.assertSucceeds(run(data), TYPICAL_OUTPUT)
+
+
+class ComputationFailures(KatTest):
+    """Coincident points and differences beyond the double range."""
+
+    CASES = [
+        ("point 1 is the station", "5 5 5 5 1 1", 1, INVALID_OP),
+        ("point 1 is the station, negative zeros", "0 0 -0 -0 1 1", 1, INVALID_OP),
+        ("point 2 is the station", "5 5 1 1 5 5", 2, INVALID_OP),
+        ("both points are the station", "5 5 5 5 5 5", 1, INVALID_OP),
+        ("X difference 0->1 overflows", "-1.7e308 0 1.7e308 0 1 1", 0, OVERFLOW),
+        ("Y difference 0->1 overflows", "0 1.7e308 1 -1.7e308 1 1", 0, OVERFLOW),
+        ("difference 0->2 overflows", "-1.7e308 0 0 1 1.7e308 0", 1, OVERFLOW),
+    ]
+
+    def test_failures_after_the_six_numbers(self):
+        for name, coordinates, empty_lines, failure in self.CASES:
+            with self.subTest(name):
+                self.assertFails(run(numbers(coordinates) + b"\n"),
+                                 prompts(6) + CRLF * empty_lines, failure)
+
+
+class FailureReport(KatTest):
+    """The form of the report on standard error."""
+
+    def test_pending_output_comes_before_the_report(self):
+        out, _, status = run(numbers("1 2 3 abc"), stderr=subprocess.STDOUT)
+        self.assertTrue(out.startswith(prompts(4)), out)
+        self.assertIsNotNone(report_pattern(INVALID_INPUT).fullmatch(out[len(prompts(4)):]), out)
+        self.assertEqual(status, 1)
+
+    def test_same_failure_same_location(self):
+        for data, failure in [(b"abc\n", INVALID_INPUT), (numbers("5 5 5 5 1 1"), INVALID_OP),
+                              (b"1e400\n", OVERFLOW)]:
+            with self.subTest(failure[0]):
+                locations = [report_pattern(failure).fullmatch(run(data)[1]) for _ in range(2)]
+                self.assertTrue(all(locations), locations)
+                self.assertEqual(locations[0].group(1), locations[1].group(1))
+
+    def test_module_is_the_executable_file_name(self):
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "poligon")
+            shutil.copy2(KAT, copy)
+            self.assertFails(run(b"abc\n", program=copy), prompts(1), INVALID_INPUT,
+                             module="poligon")
+
+
+class OutputTiming(KatTest):
+    """When written bytes leave the program, by kind of standard output."""
+
+    def test_standard_output_a_file(self):
+        for name, data, expected, failure in [
+                ("normal run", TYPICAL_INPUT + b"\n", TYPICAL_OUTPUT, None),
+                ("failure at the fourth number", numbers("1 2 3 x"), prompts(4), INVALID_INPUT)]:
+            with self.subTest(name), tempfile.TemporaryFile() as f:
+                _, err, status = run(data, stdout=f.fileno())
+                f.seek(0)
+                result = (f.read(), err, status)
+                if failure:
+                    self.assertFails(result, expected, failure)
+                else:
+                    self.assertSucceeds(result, expected)
+
+    def test_standard_output_the_null_device(self):
+        self.assertSucceeds(run(TYPICAL_INPUT + b"\n", stdout=subprocess.DEVNULL), None)
+
+    def test_pipe_output_leaves_in_128_byte_chunks(self):
+        proc = self.start()
+        watch = Watcher(self, proc.pid)
+        out = proc.stdout.fileno()
+        self.assertEqual((watch.written(), read_available(out)), (0, b""),
+                         "nothing may leave before 128 bytes are pending")
+        # what has left after each number: 4 prompts = 124 bytes stay
+        # pending; the fifth pushes out 128; the sixth number leads to 268
+        # bytes of which 256 leave; the rest at the end
+        leaving = {4: TYPICAL_OUTPUT[:128], 6: TYPICAL_OUTPUT[128:256]}
+        sent = 0
+        for step, line in enumerate(TYPICAL_INPUT.splitlines(keepends=True), start=1):
+            proc.stdin.write(line)
+            sent += len(line)
+            watch.wait_for_input(sent)
+            chunk = leaving.get(step, b"")
+            self.assertEqual(read_available(out), chunk, "after number %d" % step)
+            self.assertEqual(watch.written(), 128 * ((step >= 4) + (step >= 6)))
+        proc.stdin.write(b"\n")
+        proc.stdin.close()
+        self.assertEqual(self.wait(proc), 0)
+        self.assertEqual(proc.stdout.read(), TYPICAL_OUTPUT[256:])
+        self.assertEqual(proc.stderr.read(), b"")
+
+    def test_terminal_dialogue(self):
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        tty.setraw(slave)  # no echo, no output translation
+        try:
+            proc = self.start(stdin=slave, stdout=slave)
+            watch = Watcher(self, proc.pid)
+        finally:
+            os.close(slave)
+        shown = read_exactly(master, len(PROMPT_LINES[0]))
+        self.assertEqual(shown, PROMPT_LINES[0])
+        self.assertEqual(watch.written(), len(shown))
+        sent = 0
+        lines = TYPICAL_INPUT.splitlines(keepends=True)
+        for step, line in enumerate(lines, start=1):
+            os.write(master, line)
+            sent += len(line)
+            watch.wait_for_input(sent)
+            expected = PROMPT_LINES[step] if step < 6 else TYPICAL_OUTPUT[len(prompts(6)):]
+            self.assertEqual(read_exactly(master, len(expected)), expected,
+                             "shown after number %d, before the next read" % step)
+            self.assertEqual(watch.written(), len(prompts(min(step + 1, 6)))
+                             + (len(expected) if step == 6 else 0))
+        os.write(master, b"\n")
+        self.assertEqual(self.wait(proc), 0)
+        self.assertEqual(read_available(master), b"")
+        self.assertEqual(proc.stderr.read(), b"")
+
+
+class StreamFailures(KatTest):
+    """Standard streams that cannot be used, and Ctrl+C."""
+
+    def _sealed_file(self):
+        fd = os.memfd_create("kat-out", os.MFD_ALLOW_SEALING)
+        fcntl.fcntl(fd, fcntl.F_ADD_SEALS, fcntl.F_SEAL_WRITE)
+        return fd
+
+    def _read_only_file(self):
+        fd, path = tempfile.mkstemp()
+        os.close(fd)
+        self.addCleanup(os.unlink, path)
+        return os.open(path, os.O_RDONLY)
+
+    def _pipe_without_reader(self):
+        r, w = os.pipe()
+        os.close(r)
+        return w
+
+    def _write_only_file(self):
+        fd, path = tempfile.mkstemp()
+        os.write(fd, TYPICAL_INPUT)
+        os.close(fd)
+        self.addCleanup(os.unlink, path)
+        return os.open(path, os.O_WRONLY)
+
+    def test_failed_writes(self):
+        for name, open_stdout, failure in [
+                ("/dev/full", lambda: os.open("/dev/full", os.O_WRONLY), DISK_FULL),
+                ("write-sealed memory file", self._sealed_file, ACCESS_DENIED),
+                ("file opened read-only", self._read_only_file, io_error(9)),
+                ("pipe whose reader has gone", self._pipe_without_reader, io_error(32))]:
+            with self.subTest(name):
+                fd = open_stdout()
+                try:
+                    result = run(TYPICAL_INPUT + b"\n", stdout=fd)
+                finally:
+                    os.close(fd)
+                self.assertFails(result, None, failure)
+
+    def test_closed_standard_output(self):
+        result = run(TYPICAL_INPUT + b"\n", stdout=subprocess.DEVNULL,
+                     preexec_fn=lambda: os.close(1))
+        self.assertFails(result, None, io_error(105))
+
+    def _directory(self):
+        return os.open(tempfile.gettempdir(), os.O_RDONLY | os.O_DIRECTORY)
+
+    def test_failed_reads(self):
+        for name, open_stdin, preexec, failure in [
+                ("closed", None, lambda: os.close(0), io_error(104)),
+                ("a directory", self._directory, None, io_error(21)),
+                ("a file opened write-only", self._write_only_file, None, io_error(9))]:
+            with self.subTest(name):
+                fd = open_stdin() if open_stdin else None
+                try:
+                    result = run(stdin=subprocess.DEVNULL if fd is None else fd,
+                                 preexec_fn=preexec)
+                finally:
+                    if fd is not None:
+                        os.close(fd)
+                self.assertFails(result, prompts(1), failure)
+
+    def _at_closing_wait(self, **popen_args):
+        """Starts kat, gives it the six numbers and waits until it waits for Enter."""
+        proc = self.start(**popen_args)
+        watch = Watcher(self, proc.pid)
+        proc.stdin.write(TYPICAL_INPUT)
+        watch.wait_for_input(len(TYPICAL_INPUT))
+        self.assertEqual(read_exactly(proc.stdout.fileno(), 256), TYPICAL_OUTPUT[:256])
+        return proc
+
+    def test_last_write_fails_at_normal_end(self):
+        proc = self._at_closing_wait()
+        proc.stdout.close()
+        proc.stdin.write(b"\n")
+        proc.stdin.close()
+        status = self.wait(proc)
+        self.assertFails((None, proc.stderr.read(), status), None, io_error(32))
+
+    def test_ctrl_c_at_the_closing_wait(self):
+        proc = self._at_closing_wait(preexec_fn=_default_signals)
+        proc.send_signal(signal.SIGINT)
+        self.assertEqual(self.wait(proc), -signal.SIGINT)
+        self.assertEqual(proc.stdout.read(), b"")  # the last 12 bytes are lost
+        self.assertEqual(proc.stderr.read(), b"")
+
+
+if __name__ == "__main__":
+    _path, _argv = _take_kat_option(sys.argv)
+    if _path:
+        KAT = os.path.abspath(_path)
+    if not os.access(KAT, os.X_OK):
+        sys.exit("kat program not found at %s (use --kat PATH or KAT=PATH)" % KAT)
+    unittest.main(argv=_argv, verbosity=2)
