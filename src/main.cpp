@@ -38,7 +38,7 @@ double azimuth_to(Console& console, double x0, double y0, double xk, double yk) 
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int /*argc*/, char** argv) {
   Console console;
   try {
     kat::platform::start();

@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <climits>
 #include <csignal>
+#include <string_view>
 
 #include "platform.hpp"
 
@@ -26,9 +27,9 @@ int descriptor_of(StandardStream stream) noexcept {
   return STDERR_FILENO;
 }
 
-std::string base_name(std::string path) {
+std::string base_name(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ ErrorMeaning meaning_of(int error) noexcept {
 std::string module_name(const char* argv0) {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length > 0) return base_name(std::string(path, static_cast<std::size_t>(length)));
+  if (length > 0) return base_name({path, static_cast<std::size_t>(length)});
   return base_name(argv0 != nullptr ? argv0 : "");
 }
 
