@@ -52,7 +52,8 @@ struct NumberValue {
 ScannedText scan_decimal(std::string_view text) noexcept;
 
 // The conversion: the digits accumulated and scaled by the power of ten in
-// extended precision, then rounded once to double.
+// extended precision, then rounded once to double. Expects at most
+// kMaxNumberText digits, as scan_decimal gives.
 NumberValue decimal_to_double(const DecimalText& decimal) noexcept;
 
 // Both together: what the program does with a number's text.
