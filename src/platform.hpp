@@ -27,7 +27,8 @@ enum class ErrorMeaning {
 
 // Puts the process into its working mode: extended-precision arithmetic
 // rounding to nearest with every floating-point fault masked and its flag
-// clear, and a closed pipe reported as a failed write instead of a signal.
+// clear, and a closed pipe or an exceeded file-size limit reported as a
+// failed write instead of a signal.
 void start() noexcept;
 
 // Whether the stream's handle is usable; for a usable one, what it is.

@@ -38,7 +38,10 @@ void start() noexcept {
   // The default environment is a 64-bit significand, rounding to nearest,
   // every exception masked and no flag raised.
   std::fesetenv(FE_DFL_ENV);
+  // A closed pipe and a file grown past its size limit are failed writes,
+  // reported like any other, not signals that end the process unreported.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool bind(StandardStream stream, Device& device) noexcept {

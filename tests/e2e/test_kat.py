@@ -12,6 +12,7 @@ import fcntl
 import os
 import pty
 import re
+import resource
 import select
 import shutil
 import signal
@@ -613,6 +614,15 @@ class StreamFailures(KatTest):
                 finally:
                     os.close(fd)
                 self.assertFails(result, None, failure)
+
+    def test_file_size_limit(self):
+        # The first 128-byte block already exceeds a limit of 0 bytes.
+        def no_file_growth():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.RLIM_INFINITY))
+        with tempfile.TemporaryFile() as f:
+            _, err, status = run(TYPICAL_INPUT + b"\n", stdout=f.fileno(), preexec_fn=no_file_growth)
+            f.seek(0)
+            self.assertFails((f.read(), err, status), b"", io_error(27))
 
     def test_closed_standard_output(self):
         result = run(TYPICAL_INPUT + b"\n", stdout=subprocess.DEVNULL,

@@ -50,9 +50,10 @@ TEST(FixedField, Carrying) {
   expect_fields(std::begin(cases), std::end(cases));
 }
 
-// Each of these doubles lies below a tie at the fifth decimal, closer to it
-// than the first stage keeps, so the 18-digit decimal is the tie and rounds
-// up; correctly rounded printing would round them down.
+// Each of these doubles lies below a tie at the fifth decimal, so close that
+// the first stage (the product with the power of ten, rounded in extended,
+// then rounded to an integer, ties to even) gives the tie itself, which then
+// rounds up; correctly rounded printing would round them down.
 TEST(FixedField, HairBelowATieRoundsUp) {
   const FieldCase cases[] = {
       {1.00105, " 1.0011"},  {1.00505, " 1.0051"},    {10.00305, "10.0031"},
