@@ -1,5 +1,6 @@
 #include "failure.hpp"
 
+#include <algorithm>
 #include <cfenv>
 
 #include "console.hpp"
@@ -11,7 +12,9 @@
 
 namespace kat {
 
-std::string io_error_message(int code) {
+MessageText io_error_message(int code) noexcept {
+  MessageText numbered("I/O error ");
+  numbered.append_decimal(code);
   switch (code) {
     case io_result::kReadBeyondEnd:
       return "Read beyond end of file";
@@ -21,7 +24,7 @@ std::string io_error_message(int code) {
       return "Invalid numeric input";
     case io_result::kInputNotBound:
     case io_result::kOutputNotBound:
-      return "I/O error " + std::to_string(code);
+      return numbered;
     default:
       break;
   }
@@ -39,10 +42,10 @@ std::string io_error_message(int code) {
     case platform::ErrorMeaning::other:
       break;
   }
-  return "I/O error " + std::to_string(code);
+  return numbered;
 }
 
-EInOutError::EInOutError(int error_code, std::uintptr_t location)
+EInOutError::EInOutError(int error_code, std::uintptr_t location) noexcept
     : Exception(io_error_message(error_code), location), error_code_(error_code) {}
 
 __attribute__((noinline)) void check_io(int result) {
@@ -62,35 +65,41 @@ __attribute__((noinline)) void raise_overflow() {
   throw EOverflow(KAT_CALLER_LOCATION());
 }
 
-std::string format_report(const Exception& failure, std::string_view module) {
+ReportText format_report(const Exception& failure, std::string_view module) noexcept {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string location;
-  for (std::uintptr_t rest = failure.location(); rest != 0 || location.size() < 8; rest >>= 4) {
-    location.insert(location.begin(), kHex[rest & 0xF]);
+  // At least eight hexadecimal digits, more when the offset needs them.
+  char location[2 * sizeof(std::uintptr_t)];
+  std::size_t digits = 0;
+  for (std::uintptr_t rest = failure.location(); rest != 0 || digits < 8; rest >>= 4) {
+    location[sizeof location - ++digits] = kHex[rest & 0xF];
+    if (digits == sizeof location) break;
   }
-  const std::string& message = failure.message();
+  const std::string_view message = failure.message();
   const bool needs_full_stop = !message.empty() && message.back() != '.';
 
-  std::string text = "Exception ";
-  text += failure.class_name();
-  text += " in module ";
-  text += module;
-  text += " at ";
-  text += location;
-  text += ".\r\n";
-  text += message;
-  if (needs_full_stop) text += '.';
-  text += "\r\n";
+  ReportText text("Exception ");
+  text.append(failure.class_name());
+  text.append(" in module ");
+  text.append({module.data(), std::min(module.size(), kMaxModuleName)});
+  text.append(" at ");
+  text.append({location + sizeof location - digits, digits});
+  text.append(".\r\n");
+  text.append(message);
+  if (needs_full_stop) text.append('.');
+  text.append("\r\n");
   return text;
 }
 
-int report(const Exception& failure, Console& console, std::string_view module) {
+int report(const Exception& failure, Console& console, std::string_view module) noexcept {
   console.take_result();  // the failure being reported supersedes it
   console.flush_output();
-  const std::string text = format_report(failure, module) + "\r\n";
+  ReportText text = format_report(failure, module);
+  text.append("\r\n");
   // Nothing is left to tell of a report that cannot be written.
-  platform::write_all(platform::StandardStream::error, text.data(), text.size());
+  const std::string_view bytes = text;
+  platform::write_all(platform::StandardStream::error, bytes.data(), bytes.size());
   return 1;
 }
 
 }  // namespace kat
+

@@ -3,32 +3,38 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "short_text.hpp"
 
 namespace kat {
 
 class Console;
 
+// The longest message a failure carries; every message of the program fits.
+using MessageText = ShortText<48>;
+
+// The failures hold their message in place, so raising one never needs
+// more memory than the exception object itself.
 class Exception {
  public:
-  Exception(std::string message, std::uintptr_t location)
-      : message_(std::move(message)), location_(location) {}
+  Exception(MessageText message, std::uintptr_t location) noexcept
+      : message_(message), location_(location) {}
   virtual ~Exception() = default;
 
   virtual const char* class_name() const noexcept { return "Exception"; }
-  const std::string& message() const noexcept { return message_; }
+  std::string_view message() const noexcept { return message_; }
   // Where the failure was detected, as an offset into the executable.
   std::uintptr_t location() const noexcept { return location_; }
 
  private:
-  std::string message_;
+  MessageText message_;
   std::uintptr_t location_;
 };
 
 class EInOutError : public Exception {
  public:
-  EInOutError(int error_code, std::uintptr_t location);
+  EInOutError(int error_code, std::uintptr_t location) noexcept;
   const char* class_name() const noexcept override { return "EInOutError"; }
   int error_code() const noexcept { return error_code_; }
 
@@ -70,7 +76,7 @@ class EOverflow : public EMathError {
 
 // The message for an I/O result: the program's own codes and the platform's
 // error numbers by their meaning, "I/O error n" for any other.
-std::string io_error_message(int code);
+MessageText io_error_message(int code) noexcept;
 
 // Ends the statement: a non-zero I/O result becomes an EInOutError.
 void check_io(int result);
@@ -82,12 +88,17 @@ void check_floating_point();
 // A number beyond the double range was read.
 [[noreturn]] void raise_overflow();
 
+// The report's text: its two lines are at most a few hundred bytes, since
+// the module is a file name, of which the report keeps the first 255 bytes.
+inline constexpr std::size_t kMaxModuleName = 255;
+using ReportText = ShortText<512>;
+
 // "Exception <class> in module <module> at <location>." CR LF, the message
 // with a full stop, CR LF.
-std::string format_report(const Exception& failure, std::string_view module);
+ReportText format_report(const Exception& failure, std::string_view module) noexcept;
 
 // Writes out the pending standard output, then the report and an empty line
 // on standard error. Returns the exit status for a failed run.
-int report(const Exception& failure, Console& console, std::string_view module);
+int report(const Exception& failure, Console& console, std::string_view module) noexcept;
 
 }  // namespace kat

@@ -4,7 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "short_text.hpp"
 
 namespace kat::platform {
 
@@ -43,8 +44,11 @@ int write_all(StandardStream stream, const char* data, std::size_t size) noexcep
 
 ErrorMeaning meaning_of(int error) noexcept;
 
+// A file name without its directory, cut off where no file name is longer.
+using ModuleName = ShortText<255>;
+
 // The running executable's file name without its directory.
-std::string module_name(const char* argv0);
+ModuleName module_name(const char* argv0) noexcept;
 
 // A code address as an offset that is the same from run to run.
 std::uintptr_t code_offset(const void* address) noexcept;

@@ -27,9 +27,10 @@ int descriptor_of(StandardStream stream) noexcept {
   return STDERR_FILENO;
 }
 
-std::string base_name(std::string_view path) {
+ModuleName base_name(std::string_view path) noexcept {
   const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  if (slash == std::string_view::npos) return path;
+  return std::string_view(path.data() + slash + 1, path.size() - slash - 1);
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ ErrorMeaning meaning_of(int error) noexcept {
   }
 }
 
-std::string module_name(const char* argv0) {
+ModuleName module_name(const char* argv0) noexcept {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
   if (length > 0) return base_name({path, static_cast<std::size_t>(length)});
