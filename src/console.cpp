@@ -1,9 +1,11 @@
 #include "console.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kat {
 namespace {
 
-constexpr char kEndOfFile = 0x1A;  // ends the input, and is not consumed
 constexpr char kLineFeed = '\n';
 
 bool is_text(int byte) noexcept {
@@ -23,15 +25,12 @@ int Console::take_result() noexcept {
   return result;
 }
 
-bool Console::output_ready() noexcept {
-  if (result_ != 0) return false;
-  if (!output_bound_) {
-    if (!platform::bind(platform::StandardStream::output, output_device_)) {
-      fail(io_result::kOutputNotBound);
-      return false;
-    }
-    output_bound_ = true;
+bool Console::bind_output() noexcept {
+  if (!platform::bind(platform::StandardStream::output, output_device_)) {
+    fail(io_result::kOutputNotBound);
+    return false;
   }
+  output_bound_ = true;
   return true;
 }
 
@@ -41,16 +40,17 @@ void Console::write_out(std::size_t count) noexcept {
   if (error != 0) fail(error);
 }
 
-void Console::put(char byte) noexcept {
-  output_[output_length_++] = byte;
-  if (output_length_ == kBufferSize) write_out(kBufferSize);
-}
-
 void Console::write_text(std::string_view text) noexcept {
   if (!output_ready()) return;
-  for (const char byte : text) {
-    put(byte);
-    if (result_ != 0) return;
+  while (!text.empty()) {
+    const std::size_t count = std::min(kBufferSize - output_length_, text.size());
+    std::memcpy(output_ + output_length_, text.data(), count);
+    output_length_ += count;
+    text.remove_prefix(count);
+    if (output_length_ == kBufferSize) {
+      write_out(kBufferSize);
+      if (result_ != 0) return;
+    }
   }
 }
 
@@ -74,7 +74,7 @@ void Console::flush_output() noexcept {
   if (output_bound_ && result_ == 0 && output_length_ > 0) write_out(output_length_);
 }
 
-int Console::peek() noexcept {
+int Console::fill_input() noexcept {
   if (input_ended_ || input_failed_) return kEnd;
   if (input_position_ == input_length_) {
     if (!input_bound_) {

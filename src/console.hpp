@@ -48,12 +48,23 @@ class Console {
 
  private:
   static constexpr int kEnd = -1;
+  static constexpr char kEndOfFile = 0x1A;  // ends the input, and is not consumed
 
   void fail(int result) noexcept;
-  bool output_ready() noexcept;
-  void put(char byte) noexcept;
+  // Whether output may go on: no result pending, and the handle bound.
+  bool output_ready() noexcept { return result_ == 0 && (output_bound_ || bind_output()); }
+  bool bind_output() noexcept;
   void write_out(std::size_t count) noexcept;
-  int peek() noexcept;
+
+  // The next input byte, or kEnd. A buffered byte other than 0x1A is
+  // returned at once; anything else goes through fill_input().
+  int peek() noexcept {
+    if (input_position_ < input_length_ && input_[input_position_] != kEndOfFile) {
+      return static_cast<unsigned char>(input_[input_position_]);
+    }
+    return fill_input();
+  }
+  int fill_input() noexcept;
   void advance() noexcept { ++input_position_; }
 
   int result_ = 0;

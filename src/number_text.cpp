@@ -52,7 +52,7 @@ ScannedText scan_decimal(std::string_view text) noexcept {
   const auto take_digits = [&] {
     const std::size_t start = position;
     while (position < text.size() && is_digit(text[position])) ++position;
-    return text.substr(start, position - start);
+    return std::string_view(text.data() + start, position - start);
   };
 
   DecimalText& decimal = scanned.decimal;
