@@ -70,6 +70,13 @@ def numbers(text):
     return b"".join(word.encode("latin-1") + b"\n" for word in text.split())
 
 
+def abbreviated(data, limit=40):
+    """data for a test's name: long data cut, with its length."""
+    if len(data) <= limit:
+        return repr(data)
+    return "%r... (%d bytes)" % (data[:limit], len(data))
+
+
 TYPICAL_INPUT = numbers("100 100 110 110 110 100")
 TYPICAL_OUTPUT = full_output(b"50.0000")
 assert len(TYPICAL_OUTPUT) == 268
@@ -338,8 +345,8 @@ class NumberText(KatTest):
     INVALID = [
         b"12,5", b"1;2", b"abc", b"--1", b"+-1", b"1e", b"1e+", b"E", b"e", b"0x10",
         b"1.2.3", b"+", b"-", b"1e5.0", b"1d5", b"inf", b"nan", b"1+", b"10e1e1",
-        b"1\x7f", b"\xff", b"1\xb0", b"0" * 63 + b"10", b"1" + b"0" * 64,
-        b"1" * 100,
+        b"1\x7f", b"\xff", b"1\xff", b"\xff1", b"1\xb0", b"0" * 63 + b"10", b"1" + b"0" * 64,
+        b"1" * 100, b"1" * (1 << 20), b"-." + b"5" * 65,
     ]
 
     OVERFLOWING = [b"1e400", b"-1e400", b"1.8e308", b"2e308", b"1e5120", b"-1e5120",
@@ -365,11 +372,16 @@ class NumberText(KatTest):
 
     def test_invalid_texts_end_the_run(self):
         for text in self.INVALID:
-            with self.subTest(text=text):
+            with self.subTest(text=abbreviated(text)):
                 self.assertFails(run(text + b"\n" + TYPICAL_INPUT), prompts(1), INVALID_INPUT)
 
     def test_invalid_text_for_a_later_coordinate(self):
-        self.assertFails(run(numbers("1 2 3 12,5 5 6")), prompts(4), INVALID_INPUT)
+        for name, data, shown_prompts in [
+                ("fourth", numbers("1 2 3 12,5 5 6"), 4),
+                ("sixth, 1 MiB long, the input ending with it",
+                 numbers("1 2 3 4 5") + b"1" * (1 << 20), 6)]:
+            with self.subTest(name):
+                self.assertFails(run(data), prompts(shown_prompts), INVALID_INPUT)
 
     def test_values_beyond_double_range_end_the_run(self):
         for text in self.OVERFLOWING:
@@ -386,6 +398,7 @@ class NumberText(KatTest):
         rest = b" " * 300 + b"\n" + numbers("1 2 3 4 5 6") * 20
         for text, failure, offset in [(b"1;2", INVALID_INPUT, 384),
                                       (b"12,5", INVALID_INPUT, 384),
+                                      (b"1" * 65, INVALID_INPUT, 384),
                                       (b"1e400", OVERFLOW, 128)]:
             with self.subTest(text=text):
                 result = run_with_file_input(text + rest)
@@ -406,6 +419,10 @@ class InputLines(KatTest):
         ("other control bytes are blanks", b"\x00\x01100\n\x0b\x0c100\n\x1f110\n110\n110\n100\n"),
         ("a control byte ends the number's text", b"100\x00junk\n100\x01x\n110\n110\n110\n100\n"),
         ("a CR not followed by LF does not end the line", b"100 \r55\n100\r55\n110\n110\n110\n100\n"),
+        ("lone CRs and NULs before a number are blanks",
+         b"\r100\n\r\r100\n\x00110\n\x00\r\x00110\n\x00\n\r\n110\n\r\x00\r100\n"),
+        ("bytes 0x7F to 0xFF in the dropped rest of a line",
+         b"100 \xff\n100 \x80\xff\x7f\n110 1\xff\n110\n110\n100\n"),
         ("a number straddling two 128-byte reads", b" " * 126 + TYPICAL_INPUT),
         ("CR and LF in different 128-byte reads", b"100" + b" " * 124 + b"\r\n" + TYPICAL_INPUT[4:]),
         ("CR at the end of a 128-byte read, a digit after it",
@@ -421,7 +438,11 @@ class InputLines(KatTest):
                 self.assertSucceeds(run_with_file_input(data), TYPICAL_OUTPUT)
 
     def test_several_numbers_on_one_line_give_one_coordinate(self):
-        self.assertFails(run(b"100 100 110 110 110 100\n"), prompts(2), BEYOND_EOF)
+        for name, data in [("blanks between them", b"100 100 110 110 110 100\n"),
+                           ("lone CRs between them", b"100\r100\r110\r110\r110\r100\r"),
+                           ("NULs between them", b"100\x00100\x00110\x00110\x00110\x00100\n")]:
+            with self.subTest(name):
+                self.assertFails(run(data), prompts(2), BEYOND_EOF)
 
 
 class EndOfInput(KatTest):
