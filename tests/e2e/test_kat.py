@@ -9,6 +9,7 @@ either, build/kat in the repository is used.
 """
 
 import fcntl
+import itertools
 import os
 import pty
 import re
@@ -110,6 +111,20 @@ def _default_signals():
     signal.signal(signal.SIGINT, signal.SIG_DFL)
 
 
+STREAM_ARGUMENT = {0: "stdin", 1: "stdout", 2: "stderr"}
+
+
+def with_closed(*descriptors):
+    """Popen arguments that start the program with these standard
+    descriptors closed."""
+    def close():
+        for descriptor in descriptors:
+            os.close(descriptor)
+    args = {STREAM_ARGUMENT[d]: subprocess.DEVNULL for d in descriptors}
+    args["preexec_fn"] = close
+    return args
+
+
 def run(data=b"", program=None, **popen_args):
     """Runs the program to its end, standard input fed from data through a
     pipe unless popen_args gives another stdin; standard output and
@@ -174,6 +189,37 @@ def read_exactly(fd, count):
             break
         data += chunk
     return data
+
+
+def feed(test, fd, pieces):
+    """Writes every piece of data to the pipe fd and returns the number of
+    bytes written. Fails the test when the program closes its end, or reads
+    nothing for TIMEOUT seconds while the pipe is full."""
+    os.set_blocking(fd, False)
+    written = 0
+    for piece in pieces:
+        view = memoryview(piece)
+        while view:
+            if not select.select([], [fd], [], TIMEOUT)[1]:
+                test.fail("kat stopped reading its input after %d bytes were written" % written)
+            try:
+                count = os.write(fd, view)
+            except BlockingIOError:
+                continue
+            except BrokenPipeError:
+                test.fail("kat closed its input after %d bytes were written" % written)
+            view = view[count:]
+            written += count
+    return written
+
+
+def peak_resident_kib(pid):
+    """The largest resident size the process has had, in KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise AssertionError("no VmHWM in /proc/%d/status" % pid)
 
 
 def _proc_available():
@@ -479,6 +525,42 @@ class EndOfInput(KatTest):
                 self.assertSucceeds(run(data), TYPICAL_OUTPUT)
 
 
+class LongInput(KatTest):
+    """A line far longer than any buffer is read through in constant memory."""
+
+    LINE_LENGTH = 1 << 30
+    CHUNK = 1 << 20
+    PEAK_LIMIT_KIB = 4 * 1024
+    # every byte but LF, which would end the line, and 0x1A, which would end
+    # the input
+    LINE_BYTES = bytes(b for b in range(256) if b not in (0x0A, 0x1A))
+
+    def test_gigabyte_line_after_the_sixth_number(self):
+        if os.environ.get("KAT_SANITIZED"):
+            self.skipTest("sanitizer build: AddressSanitizer's shadow memory makes the "
+                          "resident size meaningless")
+        chunk = (self.LINE_BYTES * (self.CHUNK // len(self.LINE_BYTES) + 1))[:self.CHUNK]
+        line = itertools.repeat(chunk, self.LINE_LENGTH // self.CHUNK)
+        r, w = os.pipe()
+        try:
+            proc = self.start(stdin=r)
+        finally:
+            os.close(r)
+        try:
+            watch = Watcher(self, proc.pid)
+            sent = feed(self, w, itertools.chain([TYPICAL_INPUT[:-1] + b" "], line))
+            # All of it read, and the line not yet ended: kat waits for more.
+            watch.wait_for_input(sent)
+            peak = peak_resident_kib(proc.pid)
+        finally:
+            os.close(w)
+        status = self.wait(proc)
+        self.assertSucceeds((proc.stdout.read(), proc.stderr.read(), status), TYPICAL_OUTPUT)
+        sys.stderr.write("[peak resident size %d KiB] " % peak)
+        self.assertLess(peak, self.PEAK_LIMIT_KIB,
+                        "peak resident size %d KiB after a %d-byte line" % (peak, sent))
+
+
 class ComputationFailures(KatTest):
     """Coincident points and differences beyond the double range."""
 
@@ -650,12 +732,34 @@ class StreamFailures(KatTest):
                      preexec_fn=lambda: os.close(1))
         self.assertFails(result, None, io_error(105))
 
+    # Runs without standard error: a report that cannot be written is lost,
+    # and the exit status alone tells of the failure.
+    # (name, input, descriptors closed, standard output or None, exit status)
+    WITHOUT_STANDARD_ERROR = [
+        ("normal run", TYPICAL_INPUT + b"\n", (2,), TYPICAL_OUTPUT, 0),
+        ("invalid number", b"abc\n" + TYPICAL_INPUT, (2,), prompts(1), 1),
+        ("input ends too early", numbers("1 2 3"), (2,), prompts(4), 1),
+        ("overflow", numbers("1 2 1e400 4 5 6"), (2,), prompts(3), 1),
+        ("point 1 is the station", numbers("5 5 5 5 1 1") + b"\n", (2,), prompts(6) + CRLF, 1),
+        ("standard input closed too", b"", (0, 2), prompts(1), 1),
+        ("standard output closed too", TYPICAL_INPUT + b"\n", (1, 2), None, 1),
+        ("all three closed", b"", (0, 1, 2), None, 1),
+    ]
+
+    def test_closed_standard_error(self):
+        for name, data, closed, stdout, status in self.WITHOUT_STANDARD_ERROR:
+            with self.subTest(name):
+                out, _, code = run(data, **with_closed(*closed))
+                if stdout is not None:
+                    self.assertEqual(out, stdout)
+                self.assertEqual(code, status)
+
     def _directory(self):
         return os.open(tempfile.gettempdir(), os.O_RDONLY | os.O_DIRECTORY)
 
     def test_failed_reads(self):
         for name, open_stdin, preexec, failure in [
-                ("closed", None, lambda: os.close(0), io_error(104)),
+                ("closed", None, with_closed(0)["preexec_fn"], io_error(104)),
                 ("a directory", self._directory, None, io_error(21)),
                 ("a file opened write-only", self._write_only_file, None, io_error(9))]:
             with self.subTest(name):
@@ -668,12 +772,19 @@ class StreamFailures(KatTest):
                         os.close(fd)
                 self.assertFails(result, prompts(1), failure)
 
-    def _at_closing_wait(self, **popen_args):
-        """Starts kat, gives it the six numbers and waits until it waits for Enter."""
+    def _waiting_after(self, count, **popen_args):
+        """Starts kat, gives it the first count numbers and waits until it
+        waits for more input."""
         proc = self.start(**popen_args)
         watch = Watcher(self, proc.pid)
-        proc.stdin.write(TYPICAL_INPUT)
-        watch.wait_for_input(len(TYPICAL_INPUT))
+        given = b"".join(TYPICAL_INPUT.splitlines(keepends=True)[:count])
+        proc.stdin.write(given)
+        watch.wait_for_input(len(given))
+        return proc
+
+    def _at_closing_wait(self, **popen_args):
+        """Starts kat, gives it the six numbers and waits until it waits for Enter."""
+        proc = self._waiting_after(6, **popen_args)
         self.assertEqual(read_exactly(proc.stdout.fileno(), 256), TYPICAL_OUTPUT[:256])
         return proc
 
@@ -691,6 +802,17 @@ class StreamFailures(KatTest):
         self.assertEqual(self.wait(proc), -signal.SIGINT)
         self.assertEqual(proc.stdout.read(), b"")  # the last 12 bytes are lost
         self.assertEqual(proc.stderr.read(), b"")
+
+    def test_ctrl_c_while_asking_for_a_coordinate(self):
+        # numbers given -> the output that has left by then; what is
+        # pending is lost
+        for count, left in [(0, b""), (4, TYPICAL_OUTPUT[:128])]:
+            with self.subTest(numbers_given=count):
+                proc = self._waiting_after(count, preexec_fn=_default_signals)
+                proc.send_signal(signal.SIGINT)
+                self.assertEqual(self.wait(proc), -signal.SIGINT)
+                self.assertEqual(proc.stdout.read(), left)
+                self.assertEqual(proc.stderr.read(), b"")
 
 
 if __name__ == "__main__":
