@@ -727,6 +727,26 @@ class StreamFailures(KatTest):
             f.seek(0)
             self.assertFails((f.read(), err, status), b"", io_error(27))
 
+    def test_failure_reported_under_an_address_space_limit(self):
+        # Guards the failure path against allocating: wherever the memory
+        # left is enough for a normal run, it is enough for a report too.
+        if os.environ.get("KAT_SANITIZED"):
+            self.skipTest("sanitizer build: AddressSanitizer reserves more address space "
+                          "than any limit tried")
+        tried = 0
+        for limit_kib in range(1024, 8 * 1024 + 1, 64):
+            def limit_address_space(limit=limit_kib * 1024):
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+            _, _, status = run(TYPICAL_INPUT + b"\n", preexec_fn=limit_address_space)
+            if status != 0:
+                continue  # too little to run at all
+            tried += 1
+            for data, failure in [(b"abc\n", INVALID_INPUT), (b"1e400\n", OVERFLOW)]:
+                with self.subTest(limit_kib=limit_kib, input=data):
+                    self.assertFails(run(data, preexec_fn=limit_address_space), prompts(1),
+                                     failure)
+        self.assertGreater(tried, 0, "no limit up to 8 MiB let kat run")
+
     def test_closed_standard_output(self):
         result = run(TYPICAL_INPUT + b"\n", stdout=subprocess.DEVNULL,
                      preexec_fn=lambda: os.close(1))
