@@ -100,6 +100,9 @@ echo "  empty program  $empty ($(linkage "$empty"), kat's flags)"
 echo "  /bin/true      $(linkage "$truth")"
 echo "  input          100 100 110 110 110 100 and an empty line, a file on standard input"
 echo "  output         standard output is a pipe"
+echo "  machine        $(nproc) CPUs, $(lscpu | awk -F': *' '/^Model name/ { print $2; exit }')"
+echo "  tools          $(g++ --version | head -n 1), $(valgrind --version)," \
+  "$(hyperfine --version), Google Benchmark $(dpkg-query -W -f '${Version}' libbenchmark-dev)"
 echo
 
 # ---------------------------------------------------------------- instructions
