@@ -26,19 +26,54 @@ constexpr long double kSmallPowers[32] = {
     1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L,
 };
 
+// "00" to "99": two decimal digits at a time.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The four decimal digits of `value` (below 10^4), leading zeros included.
+void write_four_digits(std::uint32_t value, char* out) noexcept {
+  std::copy_n(kDigitPairs + 2 * (value / 100), 2, out);
+  std::copy_n(kDigitPairs + 2 * (value % 100), 2, out + 2);
+}
+
+// The twenty decimal digits of `value`, leading zeros included: five
+// independent groups of four, so the divisions do not wait for each other.
+void write_twenty_digits(std::uint64_t value, char* out) noexcept {
+  constexpr std::uint64_t kTenTo8 = 100000000;
+  constexpr std::uint64_t kTenTo16 = kTenTo8 * kTenTo8;
+  const auto top = static_cast<std::uint32_t>(value / kTenTo16);  // below 1845
+  const std::uint64_t low = value % kTenTo16;
+  const auto middle = static_cast<std::uint32_t>(low / kTenTo8);
+  const auto bottom = static_cast<std::uint32_t>(low % kTenTo8);
+  write_four_digits(top, out);
+  write_four_digits(middle / 10000, out + 4);
+  write_four_digits(middle % 10000, out + 8);
+  write_four_digits(bottom / 10000, out + 12);
+  write_four_digits(bottom % 10000, out + 16);
+}
+
 bool is_digit(char byte) noexcept {
   return byte >= '0' && byte <= '9';
 }
 
-}  // namespace
-
-long double power_of_ten(int exponent) noexcept {
+// power_of_ten, where the compiler may inline it.
+inline long double ten_to(int exponent) noexcept {
   long double result = kSmallPowers[exponent & 31];
   if (exponent & 32) result *= 1e32L;
   if (exponent & 64) result *= 1e64L;
   if (exponent & 128) result *= 1e128L;
   if (exponent & 256) result *= 1e256L;
   return result;
+}
+
+}  // namespace
+
+long double power_of_ten(int exponent) noexcept {
+  return ten_to(exponent);
 }
 
 ScannedText scan_decimal(std::string_view text) noexcept {
@@ -111,8 +146,8 @@ NumberValue decimal_to_double(const DecimalText& decimal) noexcept {
   // The value is below 10^(digit_count + scale).
   if (scale + digit_count < kUnderflowMagnitude) return {zero, NumberError::none};
 
-  const long double magnitude = scale >= 0 ? mantissa * power_of_ten(static_cast<int>(scale))
-                                           : mantissa / power_of_ten(static_cast<int>(-scale));
+  const long double magnitude = scale >= 0 ? mantissa * ten_to(static_cast<int>(scale))
+                                           : mantissa / ten_to(static_cast<int>(-scale));
   // The one rounding of the extended value to a double.
   const double value = static_cast<double>(decimal.negative ? -magnitude : magnitude);
   return {value, std::isinf(value) ? NumberError::out_of_range : NumberError::none};
@@ -148,27 +183,32 @@ FixedField format_fixed(double value, int width, int decimals) noexcept {
   // Stage one: the magnitude as 18 significant digits, rounded to nearest.
   const long double magnitude = std::fabs(static_cast<long double>(value));
   int integer_digits = 1;
-  while (integer_digits < 309 && magnitude >= power_of_ten(integer_digits)) ++integer_digits;
+  while (integer_digits < 32 && magnitude >= kSmallPowers[integer_digits]) ++integer_digits;
+  if (integer_digits == 32) {
+    while (integer_digits < 309 && magnitude >= power_of_ten(integer_digits)) ++integer_digits;
+  }
   const int first_stage_decimals = 18 - integer_digits;
   const long double scaled = first_stage_decimals >= 0
-                                 ? magnitude * power_of_ten(first_stage_decimals)
+                                 ? magnitude * kSmallPowers[first_stage_decimals]
                                  : magnitude / power_of_ten(-first_stage_decimals);
-  std::uint64_t significand = static_cast<std::uint64_t>(std::rintl(scaled));
+  // The value is an integer below 2^63 once rounded, so converting it in
+  // the current rounding mode changes nothing, and needs no change of mode.
+  const auto significand = static_cast<std::uint64_t>(std::llrintl(std::rintl(scaled)));
 
   // The decimal digits of that value, at least one of them before the point.
-  char reversed[20];
-  int significand_digits = 0;
-  do {
-    reversed[significand_digits++] = static_cast<char>('0' + significand % 10);
-    significand /= 10;
-  } while (significand != 0);
+  char all_digits[20];
+  write_twenty_digits(significand, all_digits);
+  int leading_zeros = 0;
+  while (leading_zeros < 19 && all_digits[leading_zeros] == '0') ++leading_zeros;
+  const int significand_digits = 20 - leading_zeros;
   const int fraction_digits = std::max(first_stage_decimals, 0);
   char digits[FixedField::kCapacity];
   int count = 0;
   for (int i = std::max(significand_digits, fraction_digits + 1); i > significand_digits; --i) {
     digits[count++] = '0';
   }
-  while (significand_digits > 0) digits[count++] = reversed[--significand_digits];
+  std::copy_n(all_digits + leading_zeros, significand_digits, digits + count);
+  count += significand_digits;
   for (int i = first_stage_decimals; i < 0; ++i) digits[count++] = '0';
   int point = count - fraction_digits;
 
@@ -191,15 +231,21 @@ FixedField format_fixed(double value, int width, int decimals) noexcept {
   int start = 0;
   while (start < point - 1 && digits[start] == '0') ++start;
 
-  char text[FixedField::kCapacity];
-  std::size_t length = 0;
-  if (std::signbit(value)) text[length++] = '-';
-  for (int i = start; i < point; ++i) text[length++] = digits[i];
+  // The field in place: blanks, the sign, the integer digits, the point and
+  // the decimals.
+  const bool negative = std::signbit(value);
+  const auto length = static_cast<std::size_t>((negative ? 1 : 0) + (point - start) +
+                                               (decimals > 0 ? 1 + decimals : 0));
+  const auto field_width = static_cast<std::size_t>(width);
+  const std::size_t padding = length < field_width ? field_width - length : 0;
+  char* out = std::fill_n(field.bytes, padding, ' ');
+  if (negative) *out++ = '-';
+  out = std::copy(digits + start, digits + point, out);
   if (decimals > 0) {
-    text[length++] = '.';
-    for (int i = point; i < end; ++i) text[length++] = digits[i];
+    *out++ = '.';
+    std::copy(digits + point, digits + end, out);
   }
-  pad_and_copy({text, length});
+  field.length = padding + length;
   return field;
 }
 
