@@ -1,0 +1,171 @@
+#include "memory_platform.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfenv>
+#include <cstring>
+#include <utility>
+
+// The ELF header of this executable; its address is where it was loaded.
+extern "C" const char __ehdr_start[];
+
+namespace kat {
+namespace memory_platform {
+namespace {
+
+struct State {
+  Setup setup;
+  Record record;
+  std::size_t delivered = 0;  // input bytes handed out so far
+  std::size_t read_calls = 0;
+};
+
+State& state() noexcept {
+  static State instance;
+  return instance;
+}
+
+void note_transfer(Transfer::Kind kind, long size) {
+  std::vector<Transfer>& transfers = state().record.transfers;
+  transfers.push_back({kind, size});
+}
+
+}  // namespace
+
+std::size_t ReadPlan::chunk(std::size_t call) const noexcept {
+  switch (kind) {
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 3:
+      return 3;
+    case 4:
+      return 17;
+    case 5:
+      return 64;
+    case 6:
+      return 127;
+    case 7:
+      return (call * 37 + 11) % 128 + 1;
+    default:
+      return 128;
+  }
+}
+
+void reset(const Setup& setup) {
+  State& current = state();
+  current.setup = setup;
+  current.record.output.clear();
+  current.record.error.clear();
+  current.record.transfers.clear();
+  current.record.largest_read_request = 0;
+  current.record.input_binds = 0;
+  current.record.output_binds = 0;
+  current.delivered = 0;
+  current.read_calls = 0;
+}
+
+const Record& record() noexcept {
+  return state().record;
+}
+
+}  // namespace memory_platform
+
+namespace platform {
+
+using memory_platform::state;
+using memory_platform::Transfer;
+
+void start() noexcept {
+  // As on a real process start: extended precision, rounding to nearest,
+  // every fault masked and no flag left over from an earlier run.
+  std::fesetenv(FE_DFL_ENV);
+}
+
+bool bind(StandardStream stream, Device& device) noexcept {
+  memory_platform::State& current = state();
+  switch (stream) {
+    case StandardStream::input:
+      ++current.record.input_binds;
+      device = Device::file_or_pipe;
+      return current.setup.input_bound;
+    case StandardStream::output:
+      ++current.record.output_binds;
+      device = current.setup.output_device;
+      return current.setup.output_bound;
+    case StandardStream::error:
+      break;
+  }
+  device = Device::file_or_pipe;
+  return true;
+}
+
+long read_input(char* buffer, std::size_t capacity, int& error) noexcept {
+  memory_platform::State& current = state();
+  const memory_platform::Setup& setup = current.setup;
+  current.record.largest_read_request = std::max(current.record.largest_read_request, capacity);
+  const std::size_t call = current.read_calls++;
+  if (current.delivered >= setup.input_fault_at) {
+    memory_platform::note_transfer(Transfer::Kind::read, -1);
+    error = setup.input_error;
+    return -1;
+  }
+  // A chunk never reaches past the fault, so that the failing read is the
+  // one that starts there.
+  const std::size_t size =
+      std::min({capacity, setup.reads.chunk(call), setup.input.size() - current.delivered,
+                setup.input_fault_at - current.delivered});
+  std::memcpy(buffer, setup.input.data() + current.delivered, size);
+  current.delivered += size;
+  memory_platform::note_transfer(Transfer::Kind::read, static_cast<long>(size));
+  return static_cast<long>(size);
+}
+
+int write_all(StandardStream stream, const char* data, std::size_t size) noexcept {
+  memory_platform::State& current = state();
+  memory_platform::Record& record = current.record;
+  if (stream != StandardStream::output) {
+    // The report: one transfer however many calls it takes.
+    if (!record.transfers.empty() && record.transfers.back().kind == Transfer::Kind::write_error) {
+      record.transfers.back().size += static_cast<long>(size);
+    } else {
+      memory_platform::note_transfer(Transfer::Kind::write_error, static_cast<long>(size));
+    }
+    record.error.append(data, size);
+    return 0;
+  }
+  memory_platform::note_transfer(Transfer::Kind::write_output, static_cast<long>(size));
+  const std::size_t budget = current.setup.output_budget;
+  const std::size_t room = budget > record.output.size() ? budget - record.output.size() : 0;
+  record.output.append(data, std::min(size, room));
+  return size <= room ? 0 : current.setup.output_error;
+}
+
+ErrorMeaning meaning_of(int error) noexcept {
+  // The errno meanings of the Linux platform, which the injected faults use.
+  static constexpr std::pair<int, ErrorMeaning> kMeanings[] = {
+      {ENOENT, ErrorMeaning::file_not_found},      {ENAMETOOLONG, ErrorMeaning::invalid_filename},
+      {EMFILE, ErrorMeaning::too_many_open_files}, {ENFILE, ErrorMeaning::too_many_open_files},
+      {EACCES, ErrorMeaning::access_denied},       {EPERM, ErrorMeaning::access_denied},
+      {ENOSPC, ErrorMeaning::disk_full},           {EDQUOT, ErrorMeaning::disk_full},
+  };
+  for (const auto& [number, meaning] : kMeanings) {
+    if (number == error) return meaning;
+  }
+  return ErrorMeaning::other;
+}
+
+ModuleName module_name(const char* argv0) noexcept {
+  const std::string_view path = argv0 != nullptr ? argv0 : "";
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::uintptr_t code_offset(const void* address) noexcept {
+  // Relative to where the executable was loaded, so the same from run to run.
+  return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(__ehdr_start);
+}
+
+}  // namespace platform
+}  // namespace kat
