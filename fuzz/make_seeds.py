@@ -20,6 +20,9 @@ NUMBER_TEXTS = {
     "half_smallest_subnormal": b"2.4703282292062328e-324",
     "largest_double": b"1.7976931348623157e308", "above_largest_double": b"1.7976931348623158e308",
     "smallest_normal": b"2.2250738585072011e-308", "tie_above_2_53": b"9007199254740993",
+    # near a midpoint: the reader's double is one unit off the correctly rounded one
+    "one_unit_below": b"3.662937194665126665268539e+39",
+    "one_unit_above": b"1.328047234138043747854290e+36",
     "many_digits": b"123456789012345678901234567890123456789012345678901234567890e-50",
     "longest_text_64": b"0" * 62 + b"10", "too_long_65": b"1" + b"0" * 64,
     "long_fraction_64": b"10." + b"0" * 61,
