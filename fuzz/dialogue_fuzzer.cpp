@@ -40,13 +40,12 @@ constexpr std::string_view kResultEnd =
     " gradow\r\n\r\n\r\n\r\n\r\n\r\n*Nacisnij Enter, aby wyjsc z programu*";
 
 // Errors a read or write may fail with: each meaning the report names, and
-// numbers it shows as they are. ENETDOWN (100), ENETUNREACH (101) and
-// EISCONN (106) are left out: the program reports them by the wording of its
-// own results of those numbers ("Read beyond end of file", "Disk full",
-// "Invalid numeric input") instead of "I/O error n".
-constexpr int kErrors[] = {ENOENT, ENAMETOOLONG, EMFILE, ENFILE,     EACCES, EPERM,
-                           ENOSPC, EDQUOT,       EIO,    EBADF,      EISDIR, EPIPE,
-                           EFBIG,  EINVAL,       EAGAIN, ECONNRESET, ENOBUFS};
+// numbers it shows as they are, among them ENETDOWN (100), ENETUNREACH (101)
+// and EISCONN (106), which share their numbers with the program's own
+// results but not their wording.
+constexpr int kErrors[] = {ENOENT, ENAMETOOLONG, EMFILE,  ENFILE,   EACCES,      EPERM,  ENOSPC,
+                           EDQUOT, EIO,          EBADF,   EISDIR,   EPIPE,       EFBIG,  EINVAL,
+                           EAGAIN, ECONNRESET,   ENOBUFS, ENETDOWN, ENETUNREACH, EISCONN};
 
 const std::string& long_program_path() {
   static const std::string path = "build/" + std::string(300, 'q');

@@ -89,6 +89,10 @@ DIALOGUES = {
     "write_fails_at_end": b"\x10\x84\x0b" + TYPICAL + b"\n",
     "terminal_write_fails": b"\x11\x20\x00" + TYPICAL + b"\n",
     "read_fails": b"\x20\x08\x08" + TYPICAL + b"\n",
+    # errors numbered like the program's own results 100, 101 and 106
+    "write_fails_network_down": b"\x10\x00\x11" + TYPICAL + b"\n",
+    "write_fails_unreachable": b"\x10\x00\x12" + TYPICAL + b"\n",
+    "read_fails_connected": b"\x20\x00\x13" + TYPICAL + b"\n",
     "input_not_bound": b"\x30\x00\x00" + TYPICAL,
     "output_not_bound": b"\x30\x01\x00" + TYPICAL,
 }

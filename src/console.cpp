@@ -14,20 +14,20 @@ bool is_text(int byte) noexcept {
 
 }  // namespace
 
-void Console::fail(int result) noexcept {
+void Console::fail(IoResult result) noexcept {
   // The first failure of a statement is the one reported.
-  if (result_ == 0) result_ = result;
+  if (!result_.failed()) result_ = result;
 }
 
-int Console::take_result() noexcept {
-  const int result = result_;
-  result_ = 0;
+IoResult Console::take_result() noexcept {
+  const IoResult result = result_;
+  result_ = {};
   return result;
 }
 
 bool Console::bind_output() noexcept {
   if (!platform::bind(platform::StandardStream::output, output_device_)) {
-    fail(io_result::kOutputNotBound);
+    fail(IoResult::program(io_result::kOutputNotBound));
     return false;
   }
   output_bound_ = true;
@@ -37,7 +37,7 @@ bool Console::bind_output() noexcept {
 void Console::write_out(std::size_t count) noexcept {
   output_length_ = 0;  // a failed write drops the bytes too
   const int error = platform::write_all(platform::StandardStream::output, output_, count);
-  if (error != 0) fail(error);
+  if (error != 0) fail(IoResult::platform(error));
 }
 
 void Console::write_text(std::string_view text) noexcept {
@@ -49,7 +49,7 @@ void Console::write_text(std::string_view text) noexcept {
     text.remove_prefix(count);
     if (output_length_ == kBufferSize) {
       write_out(kBufferSize);
-      if (result_ != 0) return;
+      if (result_.failed()) return;
     }
   }
 }
@@ -71,7 +71,7 @@ void Console::end_write() noexcept {
 }
 
 void Console::flush_output() noexcept {
-  if (output_bound_ && result_ == 0 && output_length_ > 0) write_out(output_length_);
+  if (output_bound_ && !result_.failed() && output_length_ > 0) write_out(output_length_);
 }
 
 int Console::fill_input() noexcept {
@@ -81,7 +81,7 @@ int Console::fill_input() noexcept {
       platform::Device device;
       if (!platform::bind(platform::StandardStream::input, device)) {
         input_failed_ = true;
-        fail(io_result::kInputNotBound);
+        fail(IoResult::program(io_result::kInputNotBound));
         return kEnd;
       }
       input_bound_ = true;
@@ -90,7 +90,7 @@ int Console::fill_input() noexcept {
     const long count = platform::read_input(input_, kBufferSize, error);
     if (count < 0) {
       input_failed_ = true;
-      fail(error);
+      fail(IoResult::platform(error));
       return kEnd;
     }
     if (count == 0) {
@@ -116,7 +116,7 @@ NumberValue Console::read_number() noexcept {
   }
   if (byte == kEnd) {
     // A number asked for after the input has ended is a failure, not a 0.
-    if (input_ended_) fail(io_result::kReadBeyondEnd);
+    if (input_ended_) fail(IoResult::program(io_result::kReadBeyondEnd));
     return {};
   }
 
@@ -131,7 +131,7 @@ NumberValue Console::read_number() noexcept {
   if (input_failed_) return {};
   const NumberValue number = kat::read_number({text, length});
   if (number.error == NumberError::malformed || number.error == NumberError::too_long) {
-    fail(io_result::kInvalidNumber);
+    fail(IoResult::program(io_result::kInvalidNumber));
   }
   return number;
 }

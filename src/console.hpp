@@ -7,19 +7,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "io_result.hpp"
 #include "number_text.hpp"
 #include "platform.hpp"
 
 namespace kat {
-
-// I/O results of the program's own, beside the platform's error numbers.
-namespace io_result {
-inline constexpr int kReadBeyondEnd = 100;
-inline constexpr int kDiskFull = 101;
-inline constexpr int kInputNotBound = 104;
-inline constexpr int kOutputNotBound = 105;
-inline constexpr int kInvalidNumber = 106;
-}  // namespace io_result
 
 class Console {
  public:
@@ -43,16 +35,16 @@ class Console {
   // at the end of the input.
   void skip_line() noexcept;
 
-  // The pending I/O result (0 when the statement succeeded), now cleared.
-  int take_result() noexcept;
+  // The pending I/O result (none when the statement succeeded), now cleared.
+  IoResult take_result() noexcept;
 
  private:
   static constexpr int kEnd = -1;
   static constexpr char kEndOfFile = 0x1A;  // ends the input, and is not consumed
 
-  void fail(int result) noexcept;
+  void fail(IoResult result) noexcept;
   // Whether output may go on: no result pending, and the handle bound.
-  bool output_ready() noexcept { return result_ == 0 && (output_bound_ || bind_output()); }
+  bool output_ready() noexcept { return !result_.failed() && (output_bound_ || bind_output()); }
   bool bind_output() noexcept;
   void write_out(std::size_t count) noexcept;
 
@@ -67,7 +59,7 @@ class Console {
   int fill_input() noexcept;
   void advance() noexcept { ++input_position_; }
 
-  int result_ = 0;
+  IoResult result_;
 
   bool output_bound_ = false;
   platform::Device output_device_ = platform::Device::file_or_pipe;

@@ -13,9 +13,9 @@
 
 namespace kat {
 
-MessageText io_error_message(int code) noexcept {
-  MessageText numbered("I/O error ");
-  numbered.append_decimal(code);
+namespace {
+
+MessageText program_result_message(int code) noexcept {
   switch (code) {
     case io_result::kReadBeyondEnd:
       return "Read beyond end of file";
@@ -23,13 +23,13 @@ MessageText io_error_message(int code) noexcept {
       return "Disk full";
     case io_result::kInvalidNumber:
       return "Invalid numeric input";
-    case io_result::kInputNotBound:
-    case io_result::kOutputNotBound:
-      return numbered;
     default:
-      break;
+      return {};
   }
-  switch (platform::meaning_of(code)) {
+}
+
+MessageText platform_error_message(int error) noexcept {
+  switch (platform::meaning_of(error)) {
     case platform::ErrorMeaning::file_not_found:
       return "File not found";
     case platform::ErrorMeaning::invalid_filename:
@@ -43,14 +43,27 @@ MessageText io_error_message(int code) noexcept {
     case platform::ErrorMeaning::other:
       break;
   }
-  return numbered;
+  return {};
 }
 
-EInOutError::EInOutError(int error_code, std::uintptr_t location) noexcept
-    : Exception(io_error_message(error_code), location), error_code_(error_code) {}
+}  // namespace
 
-__attribute__((noinline)) void check_io(int result) {
-  if (result != 0) throw EInOutError(result, KAT_CALLER_LOCATION());
+MessageText io_error_message(IoResult result) noexcept {
+  MessageText message = result.source == IoResult::Source::program
+                            ? program_result_message(result.code)
+                            : platform_error_message(result.code);
+  if (message.empty()) {
+    message.append("I/O error ");
+    message.append_decimal(result.code);
+  }
+  return message;
+}
+
+EInOutError::EInOutError(IoResult result, std::uintptr_t location) noexcept
+    : Exception(io_error_message(result), location), error_code_(result.code) {}
+
+__attribute__((noinline)) void check_io(IoResult result) {
+  if (result.failed()) throw EInOutError(result, KAT_CALLER_LOCATION());
 }
 
 __attribute__((noinline)) void check_floating_point() {

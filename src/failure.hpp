@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io_result.hpp"
 #include "short_text.hpp"
 
 namespace kat {
@@ -34,7 +35,7 @@ class Exception {
 
 class EInOutError : public Exception {
  public:
-  EInOutError(int error_code, std::uintptr_t location) noexcept;
+  EInOutError(IoResult result, std::uintptr_t location) noexcept;
   const char* class_name() const noexcept override { return "EInOutError"; }
   int error_code() const noexcept { return error_code_; }
 
@@ -74,12 +75,12 @@ class EOverflow : public EMathError {
   const char* class_name() const noexcept override { return "EOverflow"; }
 };
 
-// The message for an I/O result: the program's own codes and the platform's
-// error numbers by their meaning, "I/O error n" for any other.
-MessageText io_error_message(int code) noexcept;
+// The message for an I/O result: the program's own codes by their number,
+// the platform's error numbers by their meaning, "I/O error n" for any other.
+MessageText io_error_message(IoResult result) noexcept;
 
-// Ends the statement: a non-zero I/O result becomes an EInOutError.
-void check_io(int result);
+// Ends the statement: a failed I/O result becomes an EInOutError.
+void check_io(IoResult result);
 
 // Ends a computation: a raised invalid-operation, division-by-zero or
 // overflow flag becomes the matching failure.

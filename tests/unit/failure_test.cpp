@@ -10,38 +10,44 @@ namespace kat {
 namespace {
 
 struct MessageCase {
-  int code;
+  IoResult result;
   const char* message;
 };
 
-TEST(IoErrorMessage, ProgramCodesAndPlatformErrorsByMeaning) {
+TEST(IoErrorMessage, ProgramCodesByNumberPlatformErrorsByMeaning) {
   const MessageCase cases[] = {
-      {100, "Read beyond end of file"},
-      {101, "Disk full"},
-      {104, "I/O error 104"},
-      {105, "I/O error 105"},
-      {106, "Invalid numeric input"},
-      {ENOENT, "File not found"},
-      {ENAMETOOLONG, "Invalid filename"},
-      {EMFILE, "Too many open files"},
-      {ENFILE, "Too many open files"},
-      {EACCES, "File access denied"},
-      {EPERM, "File access denied"},
-      {ENOSPC, "Disk full"},
-      {EDQUOT, "Disk full"},
+      {IoResult::program(100), "Read beyond end of file"},
+      {IoResult::program(101), "Disk full"},
+      {IoResult::program(104), "I/O error 104"},
+      {IoResult::program(105), "I/O error 105"},
+      {IoResult::program(106), "Invalid numeric input"},
+      {IoResult::platform(ENOENT), "File not found"},
+      {IoResult::platform(ENAMETOOLONG), "Invalid filename"},
+      {IoResult::platform(EMFILE), "Too many open files"},
+      {IoResult::platform(ENFILE), "Too many open files"},
+      {IoResult::platform(EACCES), "File access denied"},
+      {IoResult::platform(EPERM), "File access denied"},
+      {IoResult::platform(ENOSPC), "Disk full"},
+      {IoResult::platform(EDQUOT), "Disk full"},
       // Numbers that mean other things on this platform than their rows say.
-      {EIO, "I/O error 5"},
-      {ESRCH, "I/O error 3"},
-      {EINTR, "I/O error 4"},
-      {EPIPE, "I/O error 32"},
-      {EISDIR, "I/O error 21"},
-      {-7, "I/O error -7"},
+      {IoResult::platform(EIO), "I/O error 5"},
+      {IoResult::platform(ESRCH), "I/O error 3"},
+      {IoResult::platform(EINTR), "I/O error 4"},
+      {IoResult::platform(EPIPE), "I/O error 32"},
+      {IoResult::platform(EISDIR), "I/O error 21"},
+      {IoResult::platform(-7), "I/O error -7"},
+      // Platform errors with the numbers of the program's own results.
+      {IoResult::platform(ENETDOWN), "I/O error 100"},
+      {IoResult::platform(ENETUNREACH), "I/O error 101"},
+      {IoResult::platform(EISCONN), "I/O error 106"},
   };
-  for (const MessageCase& c : cases) EXPECT_EQ(io_error_message(c.code), c.message) << c.code;
+  for (const MessageCase& c : cases) {
+    EXPECT_EQ(io_error_message(c.result), c.message) << c.result.code;
+  }
 }
 
 TEST(Report, TextAndFullStop) {
-  EXPECT_EQ(format_report(EInOutError(106, 0x1A2B), "kat"),
+  EXPECT_EQ(format_report(EInOutError(IoResult::program(106), 0x1A2B), "kat"),
             "Exception EInOutError in module kat at 00001A2B.\r\nInvalid numeric input.\r\n");
   EXPECT_EQ(format_report(EOverflow(0), "kat"),
             "Exception EOverflow in module kat at 00000000.\r\nFloating point overflow.\r\n");
@@ -55,15 +61,15 @@ TEST(Report, TextAndFullStop) {
 // message still follows it whole.
 TEST(Report, LongModuleNameIsCutAndTheMessageKept) {
   const std::string module(1000, 'm');
-  EXPECT_EQ(format_report(EInOutError(-2147483647 - 1, 0xABCDEF), module),
+  EXPECT_EQ(format_report(EInOutError(IoResult::platform(-2147483647 - 1), 0xABCDEF), module),
             "Exception EInOutError in module " + std::string(255, 'm') +
                 " at 00ABCDEF.\r\nI/O error -2147483648.\r\n");
 }
 
 TEST(CheckIo, RaisesWithTheCodeAndTheCallersLocation) {
-  EXPECT_NO_THROW(check_io(0));
+  EXPECT_NO_THROW(check_io({}));
   try {
-    check_io(EPIPE);
+    check_io(IoResult::platform(EPIPE));
     FAIL() << "no failure raised";
   } catch (const EInOutError& failure) {
     EXPECT_EQ(failure.error_code(), EPIPE);

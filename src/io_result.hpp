@@ -1,0 +1,30 @@
+// The result of a stream operation, as the dialogue checks it after each
+// statement.
+#pragma once
+
+namespace kat {
+
+// I/O results of the program's own.
+namespace io_result {
+inline constexpr int kReadBeyondEnd = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kInputNotBound = 104;
+inline constexpr int kOutputNotBound = 105;
+inline constexpr int kInvalidNumber = 106;
+}  // namespace io_result
+
+// A pending I/O result: 0, one of the program's own codes, or an error
+// number of the platform. The two kinds stay apart because their numbers
+// overlap: a platform error 100 is not the end of the input.
+struct IoResult {
+  enum class Source { program, platform };
+
+  int code = 0;
+  Source source = Source::program;
+
+  static constexpr IoResult program(int code) noexcept { return {code, Source::program}; }
+  static constexpr IoResult platform(int error) noexcept { return {error, Source::platform}; }
+  constexpr bool failed() const noexcept { return code != 0; }
+};
+
+}  // namespace kat
