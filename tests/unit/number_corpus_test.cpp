@@ -9,12 +9,16 @@
 // What the reader must make of each text:
 // - longer than kMaxNumberText bytes: too_long, whatever the text is (the
 //   program reports it as "Invalid numeric input").
-// - accepted: a double within one unit in the last place of the given one.
-//   The sign bits are equal (zeros included: "-0", and a negative text below
-//   half the smallest subnormal, are -0), and the magnitudes' bit patterns,
-//   which are ordered like the magnitudes, subnormals included, are at most
-//   one apart. The reader rounds its extended value to double once, so it
-//   may land on a neighbour of the correctly rounded double; never further.
+// - accepted: the given double, or one unit in the last place off it when
+//   the text's exact value lies near the midpoint between the two. The sign
+//   bits are equal (zeros included: "-0", and a negative text below half the
+//   smallest subnormal, are -0), and the magnitudes' bit patterns, which are
+//   ordered like the magnitudes, subnormals included, are at most one apart.
+//   The reader rounds its extended value to double once, so when the exact
+//   value lies so close to the midpoint that the extended value may fall on
+//   either side of it, the reader may land on the neighbour of the correctly
+//   rounded double; never further, and never for a value clear of the
+//   midpoint: rounding the wrong way there (toward zero, say) is a fault.
 // - out_of_range: the given double is an infinity or the largest finite
 //   double. Infinity is one step of the bit pattern past the largest double,
 //   as each double is one step past the one below: a text just below the
@@ -22,7 +26,8 @@
 //   correctly to the largest double, yet its extended value can round to
 //   infinity, which the reader reports as out of range. The other way round,
 //   a text just past the threshold that reads as the largest double is
-//   counted as one unit off.
+//   counted as one unit off. Both only near the threshold, which is the
+//   midpoint between the largest double and the infinity past it.
 // - malformed: never. The corpus texts are plain decimals (digits, a point,
 //   an exponent, a sign), all within the grammar, so a refusal is a fault.
 #include <gtest/gtest.h>
@@ -30,10 +35,12 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -52,35 +59,102 @@ constexpr std::uint64_t kSignBit = 0x8000'0000'0000'0000;
 constexpr std::uint64_t kLargestFinite = 0x7FEF'FFFF'FFFF'FFFF;
 constexpr std::uint64_t kInfinity = 0x7FF0'0000'0000'0000;
 
+// The double's bit pattern: 52 fraction bits below an 11-bit biased exponent;
+// a unit in the last place of a double with biased exponent E is
+// 2^(max(E, 1) - kUnitExponentBias), the subnormals sharing that of E = 1.
+constexpr int kFractionBits = 52;
+constexpr int kUnitExponentBias = 1075;
+
+// How far the exact value may lie from the midpoint between two doubles, in
+// units of the extended type's last place at the midpoint, when the reader
+// rounds to the other double; the same reach as the number reader's fuzz
+// target. Up to 45 digits past the 19th accumulated with two roundings each,
+// a power of ten of up to nine roundings, and the product's own rounding
+// stay within about 100 such units, and the C library's extended value
+// within half a unit.
+constexpr long double kMidpointReach = 128.0L;
+
 // How many faulty texts of each kind are shown.
 constexpr int kShownFaults = 10;
 
-enum class Verdict { exact, one_unit_off, too_long, out_of_range, malformed, wrong };
+enum class Verdict {
+  exact,
+  one_unit_off,
+  off_far_from_midpoint,  // one unit off, or out of range, though clear of the midpoint
+  too_long,
+  out_of_range,
+  malformed,
+  wrong,
+};
 
-Verdict judge(std::string_view text, std::uint64_t expected) {
+struct Judgement {
+  Verdict verdict = Verdict::wrong;
+  // For one unit off: how far the exact value lies from the midpoint, in
+  // units of the extended type's last place there.
+  long double units_from_midpoint = 0.0L;
+};
+
+// How far the exact value of `text` lies from the midpoint between the
+// non-negative double with bit pattern `low` and the one above it (infinity
+// above the largest double), in units of the extended type's last place at
+// the midpoint; infinite when the C library does not read the whole text.
+//
+// The midpoint is exact in extended: `low` has at most 53 significant bits
+// and the half unit lies one place below its last, so the sum has at most 54;
+// and the extended exponent range holds every such midpoint as a normal
+// number, from half the smallest subnormal double, 2^-1075, up to the
+// overflow threshold, the largest double plus half its unit.
+long double units_from_midpoint(std::string_view text, std::uint64_t low) {
+  const int biased_exponent = static_cast<int>(low >> kFractionBits);
+  const int unit_exponent = std::max(biased_exponent, 1) - kUnitExponentBias;
+  const long double midpoint =
+      static_cast<long double>(std::bit_cast<double>(low)) + std::ldexp(1.0L, unit_exponent - 1);
+  int midpoint_exponent = 0;
+  std::frexp(midpoint, &midpoint_exponent);
+  const long double unit =
+      std::ldexp(1.0L, midpoint_exponent - std::numeric_limits<long double>::digits);
+
+  // Correctly rounded to extended.
+  const std::string terminated(text);
+  char* end = nullptr;
+  const long double exact = std::fabs(std::strtold(terminated.c_str(), &end));
+  if (end != terminated.c_str() + terminated.size()) return HUGE_VALL;
+  return std::fabs(exact - midpoint) / unit;
+}
+
+// One unit off is allowed only near the midpoint between the two doubles.
+Judgement one_unit_off(std::string_view text, std::uint64_t low) {
+  const long double units = units_from_midpoint(text, low);
+  return {units <= kMidpointReach ? Verdict::one_unit_off : Verdict::off_far_from_midpoint, units};
+}
+
+Judgement judge(std::string_view text, std::uint64_t expected) {
   const NumberValue number = read_number(text);
   if (text.size() > kMaxNumberText) {
-    return number.error == NumberError::too_long ? Verdict::too_long : Verdict::wrong;
+    return {number.error == NumberError::too_long ? Verdict::too_long : Verdict::wrong};
   }
+  const std::uint64_t expected_magnitude = expected & ~kSignBit;
   switch (number.error) {
     case NumberError::none:
       break;
     case NumberError::malformed:
-      return Verdict::malformed;
+      return {Verdict::malformed};
     case NumberError::too_long:
-      return Verdict::wrong;
+      return {Verdict::wrong};
     case NumberError::out_of_range:
-      return (expected & ~kSignBit) >= kLargestFinite ? Verdict::out_of_range : Verdict::wrong;
+      if (expected_magnitude == kInfinity) return {Verdict::out_of_range};
+      if (expected_magnitude != kLargestFinite) return {Verdict::wrong};
+      // Infinity for the largest double: one unit off, across the threshold.
+      const Judgement across = one_unit_off(text, kLargestFinite);
+      return across.verdict == Verdict::one_unit_off ? Judgement{Verdict::out_of_range} : across;
   }
   const std::uint64_t got = std::bit_cast<std::uint64_t>(number.value);
-  if ((got ^ expected) & kSignBit) return Verdict::wrong;
+  if ((got ^ expected) & kSignBit) return {Verdict::wrong};
   const std::uint64_t got_magnitude = got & ~kSignBit;
-  const std::uint64_t expected_magnitude = expected & ~kSignBit;
-  const std::uint64_t distance = got_magnitude > expected_magnitude
-                                     ? got_magnitude - expected_magnitude
-                                     : expected_magnitude - got_magnitude;
-  if (distance == 0) return Verdict::exact;
-  return distance == 1 ? Verdict::one_unit_off : Verdict::wrong;
+  if (got_magnitude == expected_magnitude) return {Verdict::exact};
+  if (got_magnitude + 1 == expected_magnitude) return one_unit_off(text, got_magnitude);
+  if (expected_magnitude + 1 == got_magnitude) return one_unit_off(text, expected_magnitude);
+  return {Verdict::wrong};
 }
 
 // One corpus line taken apart; false when the line is not in the format.
@@ -167,7 +241,7 @@ std::string describe(const NumberValue& number) {
 // Judges every line of one corpus file.
 Tally judge_file(const fs::path& path, const std::string& contents) {
   Tally tally;
-  int shown_malformed = 0, shown_wrong = 0, shown_unreadable = 0;
+  int shown_malformed = 0, shown_wrong = 0, shown_far = 0, shown_unreadable = 0;
   std::string_view rest = contents;
   for (std::size_t line_number = 1; !rest.empty(); ++line_number) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
@@ -185,7 +259,8 @@ Tally judge_file(const fs::path& path, const std::string& contents) {
       continue;
     }
     ++tally.strings;
-    switch (judge(text, expected)) {
+    const Judgement judgement = judge(text, expected);
+    switch (judgement.verdict) {
       case Verdict::exact:
         ++tally.exact;
         break;
@@ -204,6 +279,19 @@ Tally judge_file(const fs::path& path, const std::string& contents) {
         if (shown_malformed++ < kShownFaults) {
           ADD_FAILURE() << path.filename().string() << ':' << line_number
                         << ": the plain decimal \"" << text << "\" is refused as malformed";
+        }
+        break;
+      case Verdict::off_far_from_midpoint:
+        ++tally.wrong;
+        if (shown_far++ < kShownFaults) {
+          ADD_FAILURE() << path.filename().string() << ':' << line_number << ": \"" << text
+                        << "\" reads as " << describe(read_number(text))
+                        << ", one unit off the correctly rounded double " << hex_bits(expected)
+                        << ", though its value lies "
+                        << static_cast<double>(judgement.units_from_midpoint)
+                        << " units of the extended type's last place from the midpoint between "
+                           "the two (at most "
+                        << static_cast<double>(kMidpointReach) << " allowed)";
         }
         break;
       case Verdict::wrong:
@@ -231,7 +319,7 @@ std::vector<fs::path> corpus_files(const fs::path& folder) {
   return files;
 }
 
-TEST(NumberCorpus, EveryTextWithinOneUnitOrRefusedForItsLength) {
+TEST(NumberCorpus, EveryTextRoundedOrOneUnitOffNearAMidpoint) {
   const char* folder = std::getenv(kFolderVariable);
   ASSERT_TRUE(folder != nullptr && *folder != '\0')
       << kFolderVariable << " must name the folder of the number corpus (set by CMake)";
@@ -259,7 +347,9 @@ TEST(NumberCorpus, EveryTextWithinOneUnitOrRefusedForItsLength) {
   RecordProperty("malformed", std::to_string(total.malformed));
 
   EXPECT_EQ(total.malformed, 0u) << "plain decimals refused by the grammar";
-  EXPECT_EQ(total.wrong, 0u) << "texts read further than one unit off, or judged wrongly";
+  EXPECT_EQ(total.wrong, 0u)
+      << "texts read further than one unit off, one unit off though clear of the midpoint, "
+         "or judged wrongly";
   EXPECT_EQ(total.unreadable_lines, 0u) << "lines not in the corpus format";
 }
 
