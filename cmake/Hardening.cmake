@@ -31,8 +31,7 @@ if(KAT_STATIC AND NOT KAT_SANITIZE)
   set(CMAKE_REQUIRED_FLAGS -fPIE)
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
   check_cxx_source_compiles(
-    "#include <stdexcept>
-     int main(int argc, char**) {
+    "int main(int argc, char**) {
        try { if (argc > 5) throw 1; } catch (int) { return 1; }
        return 0;
      }"
@@ -43,7 +42,7 @@ if(KAT_STATIC AND NOT KAT_SANITIZE)
     set(KAT_CAN_LINK_STATIC ON)
   else()
     message(STATUS "kat: the static C or C++ library is missing; linking kat "
-                   "dynamically (it starts slower, and works the same)")
+                   "dynamically (it starts slower)")
   endif()
 elseif(KAT_SANITIZE)
   message(STATUS "kat: sanitizer build; linking kat dynamically")

@@ -1,10 +1,8 @@
 #include "memory_platform.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfenv>
 #include <cstring>
-#include <utility>
 
 // The ELF header of this executable; its address is where it was loaded.
 extern "C" const char __ehdr_start[];
@@ -140,20 +138,6 @@ int write_all(StandardStream stream, const char* data, std::size_t size) noexcep
   const std::size_t room = budget > record.output.size() ? budget - record.output.size() : 0;
   record.output.append(data, std::min(size, room));
   return size <= room ? 0 : current.setup.output_error;
-}
-
-ErrorMeaning meaning_of(int error) noexcept {
-  // The errno meanings of the Linux platform, which the injected faults use.
-  static constexpr std::pair<int, ErrorMeaning> kMeanings[] = {
-      {ENOENT, ErrorMeaning::file_not_found},      {ENAMETOOLONG, ErrorMeaning::invalid_filename},
-      {EMFILE, ErrorMeaning::too_many_open_files}, {ENFILE, ErrorMeaning::too_many_open_files},
-      {EACCES, ErrorMeaning::access_denied},       {EPERM, ErrorMeaning::access_denied},
-      {ENOSPC, ErrorMeaning::disk_full},           {EDQUOT, ErrorMeaning::disk_full},
-  };
-  for (const auto& [number, meaning] : kMeanings) {
-    if (number == error) return meaning;
-  }
-  return ErrorMeaning::other;
 }
 
 ModuleName module_name(const char* argv0) noexcept {

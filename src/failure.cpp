@@ -86,7 +86,6 @@ ReportText format_report(const Exception& failure, std::string_view module) noex
   std::size_t digits = 0;
   for (std::uintptr_t rest = failure.location(); rest != 0 || digits < 8; rest >>= 4) {
     location[sizeof location - ++digits] = kHex[rest & 0xF];
-    if (digits == sizeof location) break;
   }
   const std::string_view message = failure.message();
   const bool needs_full_stop = !message.empty() && message.back() != '.';

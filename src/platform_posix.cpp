@@ -77,26 +77,6 @@ int write_all(StandardStream stream, const char* data, std::size_t size) noexcep
   return 0;
 }
 
-ErrorMeaning meaning_of(int error) noexcept {
-  switch (error) {
-    case ENOENT:
-      return ErrorMeaning::file_not_found;
-    case ENAMETOOLONG:
-      return ErrorMeaning::invalid_filename;
-    case EMFILE:
-    case ENFILE:
-      return ErrorMeaning::too_many_open_files;
-    case EACCES:
-    case EPERM:
-      return ErrorMeaning::access_denied;
-    case ENOSPC:
-    case EDQUOT:
-      return ErrorMeaning::disk_full;
-    default:
-      return ErrorMeaning::other;
-  }
-}
-
 ModuleName module_name(const char* argv0) noexcept {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
