@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "number_text.hpp"
+#include "fixed_field.hpp"
+#include "number_reader.hpp"
 
 namespace {
 

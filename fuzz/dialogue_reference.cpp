@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "angle.hpp"
-#include "number_text.hpp"
+#include "fixed_field.hpp"
+#include "number_reader.hpp"
 
 namespace kat::fuzz {
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "number_text.hpp"
+#include "fixed_field.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "number_text.hpp"
+#include "number_reader.hpp"
 
 namespace {
 

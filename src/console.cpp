@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fixed_field.hpp"
+
 namespace kat {
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "io_result.hpp"
-#include "number_text.hpp"
+#include "number_reader.hpp"
 #include "platform.hpp"
 
 namespace kat {

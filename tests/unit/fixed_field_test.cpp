@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "number_text.hpp"
+#include "fixed_field.hpp"
 
 namespace kat {
 namespace {

@@ -46,7 +46,7 @@
 #include <system_error>
 #include <vector>
 
-#include "number_text.hpp"
+#include "number_reader.hpp"
 
 namespace kat {
 namespace {

@@ -6,7 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "number_text.hpp"
+#include "number_reader.hpp"
+#include "power_of_ten.hpp"
 
 namespace kat {
 namespace {

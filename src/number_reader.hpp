@@ -1,14 +1,11 @@
-// Number text: reading a decimal number's text into a double and writing a
-// double as a fixed-point field. Pure functions, no I/O.
+// Reading a decimal number's text into a double. Pure functions, no I/O.
 //
-// Both directions work in 80-bit extended precision and round to double (or
-// to the printed digits) in two stages, so results can differ from a
-// correctly rounded conversion in the last bit (reading) or for a value a
-// hair below a tie (writing).
+// The grammar is kept apart from the conversion. The conversion works in
+// 80-bit extended precision and rounds to double once, so a result can
+// differ from a correctly rounded conversion in the last bit.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -58,28 +55,5 @@ NumberValue decimal_to_double(const DecimalText& decimal) noexcept;
 
 // Both together: what the program does with a number's text.
 NumberValue read_number(std::string_view text) noexcept;
-
-// 10^exponent in extended precision, for 0 <= exponent < 512: exact up to
-// 10^27, the nearest extended value up to 10^31, and within a few units in
-// the last place beyond.
-long double power_of_ten(int exponent) noexcept;
-
-// A fixed-point field: "-" when the sign bit is set, the integer digits, "."
-// and `decimals` digits, padded on the left with blanks to `width`; never
-// cut. The magnitude is first rounded to nearest to 18 significant digits
-// (17 decimals below 10, 16 from 10, 15 from 100, and so on), and that
-// decimal is then rounded half away from zero at the last kept decimal by
-// the next digit alone.
-struct FixedField {
-  static constexpr std::size_t kCapacity = 400;
-  static constexpr int kMaxWidth = 64;
-  static constexpr int kMaxDecimals = 17;
-  char bytes[kCapacity];
-  std::size_t length = 0;
-  std::string_view text() const noexcept { return {bytes, length}; }
-};
-
-// `width` is clamped to [0, kMaxWidth] and `decimals` to [0, kMaxDecimals].
-FixedField format_fixed(double value, int width, int decimals) noexcept;
 
 }  // namespace kat
