@@ -109,7 +109,7 @@ Observed run_program(const Scenario& scenario) {
   int status;
   try {
     kat::platform::start();
-    kat::find_angle(console);
+    kat::run_dialogue(console);
     status = 0;
   } catch (const kat::Exception& failure) {
     status = kat::report(failure, console, kat::platform::module_name(scenario.argv0));

@@ -17,7 +17,6 @@ bool is_text(int byte) noexcept {
 }  // namespace
 
 void Console::fail(IoResult result) noexcept {
-  // The first failure of a statement is the one reported.
   if (!result_.failed()) result_ = result;
 }
 
@@ -58,14 +57,14 @@ void Console::write_text(std::string_view text) noexcept {
 
 void Console::write_line_end() noexcept {
   write_text("\r\n");
-  end_write();
+  flush_on_character_device();
 }
 
 void Console::write_fixed(double value, int width, int decimals) noexcept {
   write_text(format_fixed(value, width, decimals).text());
 }
 
-void Console::end_write() noexcept {
+void Console::flush_on_character_device() noexcept {
   if (!output_ready()) return;
   if (output_device_ == platform::Device::character && output_length_ > 0) {
     write_out(output_length_);
@@ -110,32 +109,28 @@ int Console::fill_input() noexcept {
   return static_cast<unsigned char>(byte);
 }
 
-NumberValue Console::read_number() noexcept {
+std::string_view Console::read_word(std::span<char> text) noexcept {
   int byte = peek();
   while (byte != kEnd && !is_text(byte)) {
     advance();
     byte = peek();
   }
   if (byte == kEnd) {
-    // A number asked for after the input has ended is a failure, not a 0.
+    // A word asked for after the input has ended is a failure, not nothing.
     if (input_ended_) fail(IoResult::program(io_result::kReadBeyondEnd));
     return {};
   }
 
-  // One byte more than the longest number, to tell an over-long text.
-  char text[kMaxNumberText + 1];
   std::size_t length = 0;
-  while (length < sizeof text && is_text(byte)) {
+  while (length < text.size() && is_text(byte)) {
     text[length++] = static_cast<char>(byte);
     advance();
-    if (length < sizeof text) byte = peek();
+    // A full word reads no further.
+    if (length < text.size()) byte = peek();
   }
+  // A read that failed within the word is the statement's result.
   if (input_failed_) return {};
-  const NumberValue number = kat::read_number({text, length});
-  if (number.error == NumberError::malformed || number.error == NumberError::too_long) {
-    fail(IoResult::program(io_result::kInvalidNumber));
-  }
-  return number;
+  return {text.data(), length};
 }
 
 void Console::skip_line() noexcept {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "io_result.hpp"
-#include "number_reader.hpp"
 #include "platform.hpp"
 
 namespace kat {
@@ -22,19 +22,24 @@ class Console {
   // CR LF; on a character device the buffer is then written out.
   void write_line_end() noexcept;
   void write_fixed(double value, int width, int decimals) noexcept;
-  // Ends a statement without a line end: on a character device the buffer
-  // is written out.
-  void end_write() noexcept;
+  // Ends a statement that has no line end: on a character device the
+  // buffer is written out, so that the text is on the screen.
+  void flush_on_character_device() noexcept;
   // Writes out whatever is buffered, whatever the device.
   void flush_output() noexcept;
 
-  // Input. Skips bytes 0x00 to 0x20, then reads the number's text: the run
-  // of bytes above 0x20 that follows. The byte after the text stays unread.
-  NumberValue read_number() noexcept;
+  // Input. Skips bytes 0x00 to 0x20, then reads the word that follows, the
+  // run of bytes above 0x20, into `text` as far as it fits; the byte after
+  // the last one taken stays unread. An empty word means that nothing could
+  // be read: the input failed or has ended, and a result is pending.
+  std::string_view read_word(std::span<char> text) noexcept;
   // Reads and drops bytes up to and including the next LF; returns at once
   // at the end of the input.
   void skip_line() noexcept;
 
+  // Sets the statement's pending I/O result, unless one is pending already:
+  // the first failure of a statement is the one reported.
+  void fail(IoResult result) noexcept;
   // The pending I/O result (none when the statement succeeded), now cleared.
   IoResult take_result() noexcept;
 
@@ -42,7 +47,6 @@ class Console {
   static constexpr int kEnd = -1;
   static constexpr char kEndOfFile = 0x1A;  // ends the input, and is not consumed
 
-  void fail(IoResult result) noexcept;
   // Whether output may go on: no result pending, and the handle bound.
   bool output_ready() noexcept { return !result_.failed() && (output_bound_ || bind_output()); }
   bool bind_output() noexcept;

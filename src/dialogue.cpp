@@ -4,6 +4,7 @@
 
 #include "angle.hpp"
 #include "failure.hpp"
+#include "number_reader.hpp"
 
 namespace kat {
 namespace {
@@ -14,11 +15,26 @@ void write_line(Console& console, std::string_view text) {
   check_io(console.take_result());
 }
 
+// The prompt line, then the coordinate: its text read and judged, and the
+// rest of its line dropped.
 double ask_coordinate(Console& console, std::string_view prompt) {
   write_line(console, prompt);
-  const NumberValue number = console.read_number();
-  // Beyond the double range: the run ends before the rest of the line is read.
-  if (number.error == NumberError::out_of_range) raise_overflow();
+  // One byte more than the longest number, to tell an over-long text.
+  char text[kMaxNumberText + 1];
+  const std::string_view word = console.read_word(text);
+  // Without a word, the failed or ended input is the statement's result.
+  const NumberValue number = word.empty() ? NumberValue{} : read_number(word);
+  switch (number.error) {
+    case NumberError::none:
+      break;
+    case NumberError::malformed:
+    case NumberError::too_long:
+      console.fail(IoResult::program(io_result::kInvalidNumber));
+      break;
+    case NumberError::out_of_range:
+      // The run ends before the rest of the line is read.
+      raise_overflow();
+  }
   console.skip_line();
   check_io(console.take_result());
   return number.value;
@@ -35,7 +51,7 @@ double azimuth_to(Console& console, double x0, double y0, double xk, double yk) 
 
 }  // namespace
 
-void find_angle(Console& console) {
+void run_dialogue(Console& console) {
   const double x0 = ask_coordinate(console, "Podaj wspolrzedna X punktu 0 ");
   const double y0 = ask_coordinate(console, "Podaj wspolrzedna Y punktu 0 ");
   const double x1 = ask_coordinate(console, "Podaj wspolrzedna X punktu 1 ");
@@ -56,7 +72,7 @@ void find_angle(Console& console) {
   for (int line = 0; line < 5; ++line) write_line(console, "");
 
   console.write_text("*Nacisnij Enter, aby wyjsc z programu*");
-  console.end_write();
+  console.flush_on_character_device();
   check_io(console.take_result());
 
   console.skip_line();  // the wait for Enter

@@ -8,6 +8,6 @@ namespace kat {
 
 // Runs the dialogue on `console`. Any failure, of the streams or of the
 // arithmetic, is raised as an Exception before the next step starts.
-void find_angle(Console& console);
+void run_dialogue(Console& console);
 
 }  // namespace kat

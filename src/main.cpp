@@ -9,7 +9,7 @@ int main(int /*argc*/, char** argv) {
   kat::Console console;
   try {
     kat::platform::start();
-    kat::find_angle(console);
+    kat::run_dialogue(console);
     return 0;
   } catch (const kat::Exception& failure) {
     return kat::report(failure, console, kat::platform::module_name(argv[0]));
