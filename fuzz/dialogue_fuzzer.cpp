@@ -73,7 +73,10 @@ Scenario decode(const std::uint8_t* data, std::size_t size) {
   switch ((choice >> 4) & 3) {
     case 1: {
       setup.output_budget = 2 * next();
-      setup.output_error = kErrors[next() % std::size(kErrors)];
+      // One choice past the error numbers: a write that makes no progress.
+      const unsigned error = next() % (std::size(kErrors) + 1);
+      setup.output_error =
+          error < std::size(kErrors) ? kErrors[error] : kat::memory_platform::kNoProgress;
       break;
     }
     case 2: {

@@ -117,10 +117,20 @@ class ReferenceRun {
 
   void send_block() {
     expected_.transfers.push_back({Transfer::Kind::write_output, static_cast<long>(block_.size())});
-    const std::size_t taken = expected_.output.size();
-    const std::size_t room = setup_.output_budget > taken ? setup_.output_budget - taken : 0;
-    expected_.output.append(block_, 0, std::min(block_.size(), room));
-    if (block_.size() > room) note(message_for_errno(setup_.output_error));
+    const std::size_t written = expected_.output.size();
+    const std::size_t room = setup_.output_budget > written ? setup_.output_budget - written : 0;
+    const std::size_t taken = std::min(block_.size(), room);
+    expected_.output.append(block_, 0, taken);
+    if (block_.size() > room) {
+      // The bytes that fit are written, and the rest is asked for again.
+      if (taken > 0) {
+        expected_.transfers.push_back(
+            {Transfer::Kind::write_output, static_cast<long>(block_.size() - taken)});
+      }
+      note(setup_.output_error == memory_platform::kNoProgress
+               ? "Disk full"
+               : message_for_errno(setup_.output_error));
+    }
     block_.clear();  // bytes of a failed write are lost
   }
 

@@ -93,6 +93,9 @@ DIALOGUES = {
     "write_fails_network_down": b"\x10\x00\x11" + TYPICAL + b"\n",
     "write_fails_unreachable": b"\x10\x00\x12" + TYPICAL + b"\n",
     "read_fails_connected": b"\x20\x00\x13" + TYPICAL + b"\n",
+    # the error after the last of errno's: a write that takes no bytes
+    "write_makes_no_progress": b"\x10\x40\x14" + TYPICAL + b"\n",
+    "terminal_write_makes_no_progress": b"\x11\x00\x14" + TYPICAL + b"\n",
     "input_not_bound": b"\x30\x00\x00" + TYPICAL,
     "output_not_bound": b"\x30\x01\x00" + TYPICAL,
 }

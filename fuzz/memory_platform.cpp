@@ -120,7 +120,7 @@ long read_input(char* buffer, std::size_t capacity, int& error) noexcept {
   return static_cast<long>(size);
 }
 
-int write_all(StandardStream stream, const char* data, std::size_t size) noexcept {
+long write_some(StandardStream stream, const char* data, std::size_t size, int& error) noexcept {
   memory_platform::State& current = state();
   memory_platform::Record& record = current.record;
   if (stream != StandardStream::output) {
@@ -131,13 +131,20 @@ int write_all(StandardStream stream, const char* data, std::size_t size) noexcep
       memory_platform::note_transfer(Transfer::Kind::write_error, static_cast<long>(size));
     }
     record.error.append(data, size);
-    return 0;
+    return static_cast<long>(size);
   }
   memory_platform::note_transfer(Transfer::Kind::write_output, static_cast<long>(size));
   const std::size_t budget = current.setup.output_budget;
   const std::size_t room = budget > record.output.size() ? budget - record.output.size() : 0;
-  record.output.append(data, std::min(size, room));
-  return size <= room ? 0 : current.setup.output_error;
+  if (room == 0) {
+    if (current.setup.output_error == memory_platform::kNoProgress) return 0;
+    error = current.setup.output_error;
+    return -1;
+  }
+  // As a real device does: what fits now, and the failure at the next call.
+  const std::size_t count = std::min(size, room);
+  record.output.append(data, count);
+  return static_cast<long>(count);
 }
 
 ModuleName module_name(const char* argv0) noexcept {

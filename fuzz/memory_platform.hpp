@@ -16,6 +16,8 @@
 namespace kat::memory_platform {
 
 inline constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+// An output error that is no error number: the write makes no progress.
+inline constexpr int kNoProgress = 0;
 
 // How many bytes each read delivers at most, like a pipe that a writer
 // fills in pieces of one size or of changing sizes.
@@ -34,8 +36,9 @@ struct Setup {
   // A read that starts at this input offset or later fails with input_error.
   std::size_t input_fault_at = kNever;
   int input_error = 0;
-  // Standard output takes this many bytes; the write that would go past it
-  // writes the bytes that fit and fails with output_error.
+  // Standard output takes this many bytes: the write that would go past it
+  // writes the bytes that fit, and the next write fails with output_error,
+  // or writes nothing when that is kNoProgress.
   std::size_t output_budget = kNever;
   int output_error = 0;
 };

@@ -14,6 +14,20 @@ bool is_text(int byte) noexcept {
   return byte > ' ';
 }
 
+// Writes all of `size` bytes, in as many pieces as the stream takes them.
+IoResult write_all(platform::StandardStream stream, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    int error = 0;
+    const long count = platform::write_some(stream, data, size, error);
+    if (count < 0) return IoResult::platform(error);
+    // A stream that takes nothing would be asked again for ever: it is full.
+    if (count == 0) return IoResult::program(io_result::kDiskFull);
+    data += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return {};
+}
+
 }  // namespace
 
 void Console::fail(IoResult result) noexcept {
@@ -37,8 +51,8 @@ bool Console::bind_output() noexcept {
 
 void Console::write_out(std::size_t count) noexcept {
   output_length_ = 0;  // a failed write drops the bytes too
-  const int error = platform::write_all(platform::StandardStream::output, output_, count);
-  if (error != 0) fail(IoResult::platform(error));
+  const IoResult result = write_all(platform::StandardStream::output, output_, count);
+  if (result.failed()) fail(result);
 }
 
 void Console::write_text(std::string_view text) noexcept {
@@ -73,6 +87,10 @@ void Console::flush_on_character_device() noexcept {
 
 void Console::flush_output() noexcept {
   if (output_bound_ && !result_.failed() && output_length_ > 0) write_out(output_length_);
+}
+
+void Console::write_error(std::string_view text) noexcept {
+  write_all(platform::StandardStream::error, text.data(), text.size());
 }
 
 int Console::fill_input() noexcept {

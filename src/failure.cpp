@@ -108,9 +108,7 @@ int report(const Exception& failure, Console& console, std::string_view module) 
   console.flush_output();
   ReportText text = format_report(failure, module);
   text.append("\r\n");
-  // Nothing is left to tell of a report that cannot be written.
-  const std::string_view bytes = text;
-  platform::write_all(platform::StandardStream::error, bytes.data(), bytes.size());
+  console.write_error(text);
   return 1;
 }
 

@@ -39,8 +39,10 @@ bool bind(StandardStream stream, Device& device) noexcept;
 // bytes read, 0 at the end of the input, or -1 with `error` set.
 long read_input(char* buffer, std::size_t capacity, int& error) noexcept;
 
-// Writes all of `size` bytes. Returns 0, or the platform's error number.
-int write_all(StandardStream stream, const char* data, std::size_t size) noexcept;
+// Writes as many of `size` bytes as the stream takes at once, retrying an
+// interrupted call. Returns the number written (0 when the stream took
+// none), or -1 with `error` set.
+long write_some(StandardStream stream, const char* data, std::size_t size, int& error) noexcept;
 
 ErrorMeaning meaning_of(int error) noexcept;
 

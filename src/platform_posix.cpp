@@ -63,18 +63,15 @@ long read_input(char* buffer, std::size_t capacity, int& error) noexcept {
   }
 }
 
-int write_all(StandardStream stream, const char* data, std::size_t size) noexcept {
-  const int descriptor = descriptor_of(stream);
-  while (size > 0) {
-    const ssize_t count = write(descriptor, data, size);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+long write_some(StandardStream stream, const char* data, std::size_t size, int& error) noexcept {
+  for (;;) {
+    const ssize_t count = write(descriptor_of(stream), data, size);
+    if (count >= 0) return static_cast<long>(count);
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
     }
-    data += count;
-    size -= static_cast<std::size_t>(count);
   }
-  return 0;
 }
 
 ModuleName module_name(const char* argv0) noexcept {

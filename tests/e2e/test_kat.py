@@ -125,14 +125,15 @@ def with_closed(*descriptors):
     return args
 
 
-def run(data=b"", program=None, **popen_args):
+def run(data=b"", program=None, prefix=(), **popen_args):
     """Runs the program to its end, standard input fed from data through a
     pipe unless popen_args gives another stdin; standard output and
-    standard error are pipes unless popen_args says otherwise.
+    standard error are pipes unless popen_args says otherwise. A prefix is
+    a command that starts the program, such as a tracer.
     Returns (stdout, stderr, exit status); a stream not piped gives None."""
     args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     args.update(popen_args)
-    proc = subprocess.Popen([program or KAT], **args)
+    proc = subprocess.Popen([*prefix, program or KAT], **args)
     try:
         out, err = proc.communicate(
             data if args["stdin"] == subprocess.PIPE else None, timeout=TIMEOUT)
@@ -717,6 +718,25 @@ class StreamFailures(KatTest):
                 finally:
                     os.close(fd)
                 self.assertFails(result, None, failure)
+
+    def test_write_that_makes_no_progress(self):
+        """Guards against retrying for ever a write that takes no bytes: the
+        stream is full. The tracer makes one write of the run return 0."""
+        strace = shutil.which("strace")
+        if strace is None:
+            self.skipTest("strace is not installed")
+        # LeakSanitizer cannot work in a traced process.
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        # write that takes nothing -> what reaches standard output
+        for name, write, popen_args, left in [
+                ("pipe, first block", 1, {}, b""),
+                ("pipe, last bytes at the end", 3, {}, TYPICAL_OUTPUT[:256]),
+                ("null device, first prompt", 1, {"stdout": subprocess.DEVNULL}, None)]:
+            with self.subTest(name):
+                tracer = [strace, "-o", os.devnull, "-e", "trace=write",
+                          "-e", "inject=write:retval=0:when=%d" % write]
+                result = run(TYPICAL_INPUT + b"\n", prefix=tracer, env=env, **popen_args)
+                self.assertFails(result, left, DISK_FULL)
 
     def test_file_size_limit(self):
         # The first 128-byte block already exceeds a limit of 0 bytes.
