@@ -52,24 +52,18 @@ const std::string& long_program_path() {
   return path;
 }
 
-struct Scenario {
-  Setup setup;
-  const char* argv0;
-};
-
-Scenario decode(const std::uint8_t* data, std::size_t size) {
+Setup decode(const std::uint8_t* data, std::size_t size) {
   const auto next = [&]() -> unsigned {
     if (size == 0) return 0;
     --size;
     return *data++;
   };
-  Scenario scenario{};
-  Setup& setup = scenario.setup;
+  Setup setup{};
   const unsigned choice = next();
   if (choice & 1) setup.output_device = kat::platform::Device::character;
   setup.reads.kind = static_cast<int>((choice >> 1) & 7);
   const char* const programs[] = {"kat", "/usr/local/bin/kat", "", long_program_path().c_str()};
-  scenario.argv0 = programs[(choice >> 6) & 3];
+  setup.executable_path = programs[(choice >> 6) & 3];
   switch ((choice >> 4) & 3) {
     case 1: {
       setup.output_budget = 2 * next();
@@ -97,7 +91,7 @@ Scenario decode(const std::uint8_t* data, std::size_t size) {
       break;
   }
   setup.input = {reinterpret_cast<const char*>(data), size};
-  return scenario;
+  return setup;
 }
 
 struct Observed {
@@ -106,8 +100,8 @@ struct Observed {
 };
 
 // What src/main.cpp does, with a fresh console.
-Observed run_program(const Scenario& scenario) {
-  kat::memory_platform::reset(scenario.setup);
+Observed run_program(const Setup& setup) {
+  kat::memory_platform::reset(setup);
   kat::Console console;
   int status;
   try {
@@ -115,7 +109,7 @@ Observed run_program(const Scenario& scenario) {
     kat::run_dialogue(console);
     status = 0;
   } catch (const kat::Exception& failure) {
-    status = kat::report(failure, console, kat::platform::module_name(scenario.argv0));
+    status = kat::report(failure, console);
   }
   return {status, kat::memory_platform::record()};
 }
@@ -274,9 +268,9 @@ long double independent_angle(const double* c) {
   return angle;
 }
 
-void check(const Scenario& scenario, const Observed& observed) {
+void check(const Setup& setup, const Observed& observed) {
   const Record& record = observed.record;
-  kat::fuzz::ExpectedRun expected = kat::fuzz::expect_run(scenario.setup);
+  kat::fuzz::ExpectedRun expected = kat::fuzz::expect_run(setup);
 
   if (observed.status != 0 && observed.status != 1) finding("exit status", observed, expected);
   std::string_view field;
@@ -295,7 +289,7 @@ void check(const Scenario& scenario, const Observed& observed) {
   }
 
   if (observed.status == 1) {
-    const std::string_view path = scenario.argv0;
+    const std::string_view path = setup.executable_path;
     const std::string_view module = path.substr(path.rfind('/') + 1).substr(0, 255);
     const std::optional<Report> report = parse_report(record.error, module);
     if (!report) finding("standard error is not one well-formed report", observed, expected);
@@ -326,8 +320,8 @@ void check(const Scenario& scenario, const Observed& observed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Scenario scenario = decode(data, size);
-  const Observed first = run_program(scenario);
+  const Setup setup = decode(data, size);
+  const Observed first = run_program(setup);
   // For looking at single inputs: what the run did.
   static const bool verbose = std::getenv("KAT_FUZZ_VERBOSE") != nullptr;
   if (verbose) {
@@ -335,8 +329,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  first.status, printable(first.record.output).c_str(),
                  printable(first.record.error).c_str(), describe(first.record.transfers).c_str());
   }
-  check(scenario, first);
-  const Observed second = run_program(scenario);
+  check(setup, first);
+  const Observed second = run_program(setup);
   if (second.status != first.status || second.record.output != first.record.output ||
       second.record.error != first.record.error ||
       second.record.transfers != first.record.transfers) {

@@ -147,15 +147,12 @@ long write_some(StandardStream stream, const char* data, std::size_t size, int& 
   return static_cast<long>(count);
 }
 
-ModuleName module_name(const char* argv0) noexcept {
-  const std::string_view path = argv0 != nullptr ? argv0 : "";
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+std::string_view executable_path() noexcept {
+  return state().setup.executable_path;
 }
 
-std::uintptr_t code_offset(const void* address) noexcept {
-  // Relative to where the executable was loaded, so the same from run to run.
-  return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(__ehdr_start);
+std::uintptr_t image_base() noexcept {
+  return reinterpret_cast<std::uintptr_t>(__ehdr_start);
 }
 
 }  // namespace platform

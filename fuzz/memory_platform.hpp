@@ -41,6 +41,7 @@ struct Setup {
   // or writes nothing when that is kNoProgress.
   std::size_t output_budget = kNever;
   int output_error = 0;
+  std::string_view executable_path = "kat";
 };
 
 // One transfer the program asked the platform for, in the order asked.

@@ -79,7 +79,7 @@ __attribute__((noinline)) void raise_overflow() {
   throw EOverflow(KAT_CALLER_LOCATION());
 }
 
-ReportText format_report(const Exception& failure, std::string_view module) noexcept {
+ReportText format_report(const Exception& failure, const platform::ModuleName& module) noexcept {
   static constexpr char kHex[] = "0123456789ABCDEF";
   // At least eight hexadecimal digits, more when the offset needs them.
   char location[2 * sizeof(std::uintptr_t)];
@@ -93,7 +93,7 @@ ReportText format_report(const Exception& failure, std::string_view module) noex
   ReportText text("Exception ");
   text.append(failure.class_name());
   text.append(" in module ");
-  text.append({module.data(), std::min(module.size(), kMaxModuleName)});
+  text.append(module);
   text.append(" at ");
   text.append({location + sizeof location - digits, digits});
   text.append(".\r\n");
@@ -103,10 +103,10 @@ ReportText format_report(const Exception& failure, std::string_view module) noex
   return text;
 }
 
-int report(const Exception& failure, Console& console, std::string_view module) noexcept {
+int report(const Exception& failure, Console& console) noexcept {
   console.take_result();  // the failure being reported supersedes it
   console.flush_output();
-  ReportText text = format_report(failure, module);
+  ReportText text = format_report(failure, platform::module_name());
   text.append("\r\n");
   console.write_error(text);
   return 1;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "io_result.hpp"
+#include "platform.hpp"
 #include "short_text.hpp"
 
 namespace kat {
@@ -90,16 +91,15 @@ void check_floating_point();
 [[noreturn]] void raise_overflow();
 
 // The report's text: its two lines are at most a few hundred bytes, since
-// the module is a file name, of which the report keeps the first 255 bytes.
-inline constexpr std::size_t kMaxModuleName = 255;
+// the module is a file name of at most 255 bytes.
 using ReportText = ShortText<512>;
 
 // "Exception <class> in module <module> at <location>." CR LF, the message
 // with a full stop, CR LF.
-ReportText format_report(const Exception& failure, std::string_view module) noexcept;
+ReportText format_report(const Exception& failure, const platform::ModuleName& module) noexcept;
 
 // Writes out the pending standard output, then the report and an empty line
 // on standard error. Returns the exit status for a failed run.
-int report(const Exception& failure, Console& console, std::string_view module) noexcept;
+int report(const Exception& failure, Console& console) noexcept;
 
 }  // namespace kat

@@ -5,13 +5,13 @@
 #include "failure.hpp"
 #include "platform.hpp"
 
-int main(int /*argc*/, char** argv) {
+int main() {
   kat::Console console;
   try {
     kat::platform::start();
     kat::run_dialogue(console);
     return 0;
   } catch (const kat::Exception& failure) {
-    return kat::report(failure, console, kat::platform::module_name(argv[0]));
+    return kat::report(failure, console);
   }
 }

@@ -1,9 +1,11 @@
 // The few operating-system services the program needs, behind one small
-// interface: each operating system supplies its own implementation file.
+// interface. Each operating system supplies the services up to the image
+// base in a file of its own; the rest is built on them once, for all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "short_text.hpp"
 
@@ -46,13 +48,25 @@ long write_some(StandardStream stream, const char* data, std::size_t size, int& 
 
 ErrorMeaning meaning_of(int error) noexcept;
 
+// The path by which the running executable was started, or "" when the
+// platform cannot tell.
+std::string_view executable_path() noexcept;
+
+// The address at which the executable was loaded.
+std::uintptr_t image_base() noexcept;
+
+// What follows is the same on every platform (platform_shared.cpp).
+
 // A file name without its directory, cut off where no file name is longer.
 using ModuleName = ShortText<255>;
 
-// The running executable's file name without its directory.
-ModuleName module_name(const char* argv0) noexcept;
+// The last component of a path.
+ModuleName base_name(std::string_view path) noexcept;
 
-// A code address as an offset that is the same from run to run.
+// The running executable's file name without its directory.
+ModuleName module_name() noexcept;
+
+// A code address as an offset from the image base, the same from run to run.
 std::uintptr_t code_offset(const void* address) noexcept;
 
 }  // namespace kat::platform

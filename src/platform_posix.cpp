@@ -1,9 +1,9 @@
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cfenv>
-#include <climits>
 #include <csignal>
 #include <string_view>
 
@@ -25,12 +25,6 @@ int descriptor_of(StandardStream stream) noexcept {
       break;
   }
   return STDERR_FILENO;
-}
-
-ModuleName base_name(std::string_view path) noexcept {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return path;
-  return std::string_view(path.data() + slash + 1, path.size() - slash - 1);
 }
 
 }  // namespace
@@ -74,15 +68,17 @@ long write_some(StandardStream stream, const char* data, std::size_t size, int& 
   }
 }
 
-ModuleName module_name(const char* argv0) noexcept {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length > 0) return base_name({path, static_cast<std::size_t>(length)});
-  return base_name(argv0 != nullptr ? argv0 : "");
+std::string_view executable_path() noexcept {
+  // The path as the process was started by it, kept by the kernel: a
+  // symbolic link keeps its own name, and an executable deleted or replaced
+  // since keeps the name it had.
+  if (const auto path = reinterpret_cast<const char*>(getauxval(AT_EXECFN))) return path;
+  // The name whoever started the program gave it (argv[0]).
+  return program_invocation_name != nullptr ? program_invocation_name : "";
 }
 
-std::uintptr_t code_offset(const void* address) noexcept {
-  return reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(__ehdr_start);
+std::uintptr_t image_base() noexcept {
+  return reinterpret_cast<std::uintptr_t>(__ehdr_start);
 }
 
 }  // namespace kat::platform

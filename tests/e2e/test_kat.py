@@ -606,6 +606,34 @@ class FailureReport(KatTest):
             self.assertFails(run(b"abc\n", program=copy), prompts(1), INVALID_INPUT,
                              module="poligon")
 
+    def test_module_is_named_as_started(self):
+        """Guards against naming the file a path leads to: a symbolic link
+        is named as it was invoked."""
+        with tempfile.TemporaryDirectory() as folder:
+            link = os.path.join(folder, "azymut")
+            os.symlink(KAT, link)
+            self.assertFails(run(b"abc\n", program=link), prompts(1), INVALID_INPUT,
+                             module="azymut")
+
+    def test_module_deleted_during_the_run(self):
+        """Guards against the name of an executable deleted (or replaced by
+        an upgrade) while the run waits for input."""
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, "poligon")
+            shutil.copy2(KAT, copy)
+            # Popen returns once the program has been started.
+            proc = subprocess.Popen([copy], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE)
+            os.unlink(copy)
+            try:
+                out, err = proc.communicate(b"abc\n", timeout=TIMEOUT)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.communicate()
+            self.assertFails((out, err, proc.returncode), prompts(1), INVALID_INPUT,
+                             module="poligon")
+
 
 class OutputTiming(KatTest):
     """When written bytes leave the program, by kind of standard output."""

@@ -61,7 +61,7 @@ TEST(FailurePath, CountsAnAllocation) {
 TEST(FailurePath, RaisingAndReportingAllocateNothing) {
   const std::string long_path = "/opt/" + std::string(400, 'k');
   AllocationCount count;
-  const platform::ModuleName module = platform::module_name(long_path.c_str());
+  const platform::ModuleName module = platform::base_name(long_path);
   try {
     check_io(IoResult::platform(ENOSPC));
     FAIL() << "no failure raised";
@@ -72,7 +72,7 @@ TEST(FailurePath, RaisingAndReportingAllocateNothing) {
   try {
     raise_overflow();
   } catch (const Exception& failure) {
-    const ReportText text = format_report(failure, std::string_view(long_path));
+    const ReportText text = format_report(failure, platform::module_name());
     EXPECT_FALSE(text.empty());
   }
   EXPECT_EQ(io_error_message(IoResult::platform(-12345)), "I/O error -12345");

@@ -57,10 +57,10 @@ TEST(Report, TextAndFullStop) {
             "Exception Exception in module kat at FFFFFFFF.\r\n\r\n");
 }
 
-// Guards the fixed-size report: a long module name is cut, and the
-// message still follows it whole.
+// Guards the fixed-size report: a long file name is cut, and the message
+// still follows it whole.
 TEST(Report, LongModuleNameIsCutAndTheMessageKept) {
-  const std::string module(1000, 'm');
+  const platform::ModuleName module = platform::base_name("/opt/kat/" + std::string(1000, 'm'));
   EXPECT_EQ(format_report(EInOutError(IoResult::platform(-2147483647 - 1), 0xABCDEF), module),
             "Exception EInOutError in module " + std::string(255, 'm') +
                 " at 00ABCDEF.\r\nI/O error -2147483648.\r\n");

@@ -1,10 +1,10 @@
+#include "fixed_field.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "fixed_field.hpp"
 
 namespace kat {
 namespace {

@@ -1,3 +1,5 @@
+#include "number_reader.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <limits>
 #include <string>
 
-#include "number_reader.hpp"
 #include "power_of_ten.hpp"
 
 namespace kat {

@@ -1,0 +1,31 @@
+// What every platform builds on the services of its own file.
+#include <string_view>
+
+#include "platform.hpp"
+
+namespace kat::platform {
+namespace {
+
+#if defined(_WIN32)
+constexpr std::string_view kDirectorySeparators = "\\/:";
+#else
+constexpr std::string_view kDirectorySeparators = "/";
+#endif
+
+}  // namespace
+
+ModuleName base_name(std::string_view path) noexcept {
+  const std::size_t separator = path.find_last_of(kDirectorySeparators);
+  if (separator == std::string_view::npos) return path;
+  return path.substr(separator + 1);
+}
+
+ModuleName module_name() noexcept {
+  return base_name(executable_path());
+}
+
+std::uintptr_t code_offset(const void* address) noexcept {
+  return reinterpret_cast<std::uintptr_t>(address) - image_base();
+}
+
+}  // namespace kat::platform
