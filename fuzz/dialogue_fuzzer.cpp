@@ -24,6 +24,7 @@
 #include "failure.hpp"
 #include "memory_platform.hpp"
 #include "platform.hpp"
+#include "report.hpp"
 
 namespace {
 

@@ -1,17 +1,14 @@
-// Failures: the classes that end a run, the checks that raise them, and the
-// one report that the top-level handler makes of them.
+// Failures: the classes that end a run, their messages, and the checks that
+// raise them.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "io_result.hpp"
-#include "platform.hpp"
 #include "short_text.hpp"
 
 namespace kat {
-
-class Console;
 
 // The longest message a failure carries; every message of the program fits.
 using MessageText = ShortText<48>;
@@ -89,17 +86,5 @@ void check_floating_point();
 
 // A number beyond the double range was read.
 [[noreturn]] void raise_overflow();
-
-// The report's text: its two lines are at most a few hundred bytes, since
-// the module is a file name of at most 255 bytes.
-using ReportText = ShortText<512>;
-
-// "Exception <class> in module <module> at <location>." CR LF, the message
-// with a full stop, CR LF.
-ReportText format_report(const Exception& failure, const platform::ModuleName& module) noexcept;
-
-// Writes out the pending standard output, then the report and an empty line
-// on standard error. Returns the exit status for a failed run.
-int report(const Exception& failure, Console& console) noexcept;
 
 }  // namespace kat

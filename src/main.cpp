@@ -4,6 +4,7 @@
 #include "dialogue.hpp"
 #include "failure.hpp"
 #include "platform.hpp"
+#include "report.hpp"
 
 int main() {
   kat::Console console;

@@ -11,6 +11,7 @@
 
 #include "failure.hpp"
 #include "platform.hpp"
+#include "report.hpp"
 
 namespace {
 
