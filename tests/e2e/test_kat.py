@@ -599,21 +599,16 @@ class FailureReport(KatTest):
                 self.assertTrue(all(locations), locations)
                 self.assertEqual(locations[0].group(1), locations[1].group(1))
 
-    def test_module_is_the_executable_file_name(self):
+    def test_module_is_the_file_name_it_was_started_by(self):
+        """A copy is named by its own file name, and a symbolic link as it
+        was invoked, not by the file it leads to."""
         with tempfile.TemporaryDirectory() as folder:
-            copy = os.path.join(folder, "poligon")
-            shutil.copy2(KAT, copy)
-            self.assertFails(run(b"abc\n", program=copy), prompts(1), INVALID_INPUT,
-                             module="poligon")
-
-    def test_module_is_named_as_started(self):
-        """Guards against naming the file a path leads to: a symbolic link
-        is named as it was invoked."""
-        with tempfile.TemporaryDirectory() as folder:
-            link = os.path.join(folder, "azymut")
-            os.symlink(KAT, link)
-            self.assertFails(run(b"abc\n", program=link), prompts(1), INVALID_INPUT,
-                             module="azymut")
+            for name, make in [("poligon", shutil.copy2), ("azymut", os.symlink)]:
+                with self.subTest(name):
+                    path = os.path.join(folder, name)
+                    make(KAT, path)
+                    self.assertFails(run(b"abc\n", program=path), prompts(1), INVALID_INPUT,
+                                     module=name)
 
     def test_module_deleted_during_the_run(self):
         """Guards against the name of an executable deleted (or replaced by
