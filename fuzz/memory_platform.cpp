@@ -99,15 +99,14 @@ bool bind(StandardStream stream, Device& device) noexcept {
   return true;
 }
 
-long read_input(char* buffer, std::size_t capacity, int& error) noexcept {
+Moved read_input(char* buffer, std::size_t capacity) noexcept {
   memory_platform::State& current = state();
   const memory_platform::Setup& setup = current.setup;
   current.record.largest_read_request = std::max(current.record.largest_read_request, capacity);
   const std::size_t call = current.read_calls++;
   if (current.delivered >= setup.input_fault_at) {
     memory_platform::note_transfer(Transfer::Kind::read, -1);
-    error = setup.input_error;
-    return -1;
+    return {-1, setup.input_error};
   }
   // A chunk never reaches past the fault, so that the failing read is the
   // one that starts there.
@@ -117,10 +116,10 @@ long read_input(char* buffer, std::size_t capacity, int& error) noexcept {
   std::memcpy(buffer, setup.input.data() + current.delivered, size);
   current.delivered += size;
   memory_platform::note_transfer(Transfer::Kind::read, static_cast<long>(size));
-  return static_cast<long>(size);
+  return {static_cast<long>(size), 0};
 }
 
-long write_some(StandardStream stream, const char* data, std::size_t size, int& error) noexcept {
+Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {
   memory_platform::State& current = state();
   memory_platform::Record& record = current.record;
   if (stream != StandardStream::output) {
@@ -131,20 +130,19 @@ long write_some(StandardStream stream, const char* data, std::size_t size, int& 
       memory_platform::note_transfer(Transfer::Kind::write_error, static_cast<long>(size));
     }
     record.error.append(data, size);
-    return static_cast<long>(size);
+    return {static_cast<long>(size), 0};
   }
   memory_platform::note_transfer(Transfer::Kind::write_output, static_cast<long>(size));
   const std::size_t budget = current.setup.output_budget;
   const std::size_t room = budget > record.output.size() ? budget - record.output.size() : 0;
   if (room == 0) {
-    if (current.setup.output_error == memory_platform::kNoProgress) return 0;
-    error = current.setup.output_error;
-    return -1;
+    if (current.setup.output_error == memory_platform::kNoProgress) return {0, 0};
+    return {-1, current.setup.output_error};
   }
   // As a real device does: what fits now, and the failure at the next call.
   const std::size_t count = std::min(size, room);
   record.output.append(data, count);
-  return static_cast<long>(count);
+  return {static_cast<long>(count), 0};
 }
 
 std::string_view executable_path() noexcept {

@@ -17,13 +17,12 @@ bool is_text(int byte) noexcept {
 // Writes all of `size` bytes, in as many pieces as the stream takes them.
 IoResult write_all(platform::StandardStream stream, const char* data, std::size_t size) noexcept {
   while (size > 0) {
-    int error = 0;
-    const long count = platform::write_some(stream, data, size, error);
-    if (count < 0) return IoResult::platform(error);
+    const platform::Moved written = platform::write_some(stream, data, size);
+    if (written.count < 0) return IoResult::platform(written.error);
     // A stream that takes nothing would be asked again for ever: it is full.
-    if (count == 0) return IoResult::program(io_result::kDiskFull);
-    data += count;
-    size -= static_cast<std::size_t>(count);
+    if (written.count == 0) return IoResult::program(io_result::kDiskFull);
+    data += written.count;
+    size -= static_cast<std::size_t>(written.count);
   }
   return {};
 }
@@ -105,19 +104,18 @@ int Console::fill_input() noexcept {
       }
       input_bound_ = true;
     }
-    int error = 0;
-    const long count = platform::read_input(input_, kBufferSize, error);
-    if (count < 0) {
+    const platform::Moved read = platform::read_input(input_, kBufferSize);
+    if (read.count < 0) {
       input_failed_ = true;
-      fail(IoResult::platform(error));
+      fail(IoResult::platform(read.error));
       return kEnd;
     }
-    if (count == 0) {
+    if (read.count == 0) {
       input_ended_ = true;
       return kEnd;
     }
     input_position_ = 0;
-    input_length_ = static_cast<std::size_t>(count);
+    input_length_ = static_cast<std::size_t>(read.count);
   }
   const char byte = input_[input_position_];
   if (byte == kEndOfFile) {

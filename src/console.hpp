@@ -70,13 +70,13 @@ class Console {
 
   bool output_bound_ = false;
   platform::Device output_device_ = platform::Device::file_or_pipe;
-  char output_[kBufferSize] = {};
+  char output_[kBufferSize];  // only the first output_length_ bytes are ever read
   std::size_t output_length_ = 0;
 
   bool input_bound_ = false;
   bool input_ended_ = false;   // for the rest of the run
   bool input_failed_ = false;  // a read failed; the statement's check ends the run
-  char input_[kBufferSize] = {};
+  char input_[kBufferSize];    // only bytes below input_length_ are ever read
   std::size_t input_position_ = 0;
   std::size_t input_length_ = 0;
 };

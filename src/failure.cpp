@@ -58,7 +58,7 @@ MessageText io_error_message(IoResult result) noexcept {
 }
 
 EInOutError::EInOutError(IoResult result, std::uintptr_t location) noexcept
-    : Exception(io_error_message(result), location), error_code_(result.code) {}
+    : Exception("EInOutError", io_error_message(result), location), error_code_(result.code) {}
 
 __attribute__((noinline)) void check_io(IoResult result) {
   if (result.failed()) throw EInOutError(result, KAT_CALLER_LOCATION());

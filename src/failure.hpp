@@ -14,19 +14,26 @@ namespace kat {
 using MessageText = ShortText<48>;
 
 // The failures hold their message in place, so raising one never needs
-// more memory than the exception object itself.
+// more memory than the exception object itself. Their class name is data,
+// not a virtual function: classes without virtual functions need no
+// virtual tables, whose addresses a static executable relocates at every
+// start. A failure is caught by reference and never deleted through a base.
 class Exception {
  public:
   Exception(MessageText message, std::uintptr_t location) noexcept
-      : message_(message), location_(location) {}
-  virtual ~Exception() = default;
+      : Exception("Exception", message, location) {}
 
-  virtual const char* class_name() const noexcept { return "Exception"; }
+  const char* class_name() const noexcept { return class_name_; }
   std::string_view message() const noexcept { return message_; }
   // Where the failure was detected, as an offset into the executable.
   std::uintptr_t location() const noexcept { return location_; }
 
+ protected:
+  Exception(const char* class_name, MessageText message, std::uintptr_t location) noexcept
+      : class_name_(class_name), message_(message), location_(location) {}
+
  private:
+  const char* class_name_;
   MessageText message_;
   std::uintptr_t location_;
 };
@@ -34,7 +41,6 @@ class Exception {
 class EInOutError : public Exception {
  public:
   EInOutError(IoResult result, std::uintptr_t location) noexcept;
-  const char* class_name() const noexcept override { return "EInOutError"; }
   int error_code() const noexcept { return error_code_; }
 
  private:
@@ -42,35 +48,33 @@ class EInOutError : public Exception {
 };
 
 class EExternal : public Exception {
- public:
-  using Exception::Exception;
-  const char* class_name() const noexcept override { return "EExternal"; }
+ protected:
+  EExternal(const char* class_name, MessageText message, std::uintptr_t location) noexcept
+      : Exception(class_name, message, location) {}
 };
 
 class EMathError : public EExternal {
- public:
-  using EExternal::EExternal;
-  const char* class_name() const noexcept override { return "EMathError"; }
+ protected:
+  EMathError(const char* class_name, MessageText message, std::uintptr_t location) noexcept
+      : EExternal(class_name, message, location) {}
 };
 
 class EInvalidOp : public EMathError {
  public:
-  explicit EInvalidOp(std::uintptr_t location)
-      : EMathError("Invalid floating point operation", location) {}
-  const char* class_name() const noexcept override { return "EInvalidOp"; }
+  explicit EInvalidOp(std::uintptr_t location) noexcept
+      : EMathError("EInvalidOp", "Invalid floating point operation", location) {}
 };
 
 class EZeroDivide : public EMathError {
  public:
-  explicit EZeroDivide(std::uintptr_t location)
-      : EMathError("Floating point division by zero", location) {}
-  const char* class_name() const noexcept override { return "EZeroDivide"; }
+  explicit EZeroDivide(std::uintptr_t location) noexcept
+      : EMathError("EZeroDivide", "Floating point division by zero", location) {}
 };
 
 class EOverflow : public EMathError {
  public:
-  explicit EOverflow(std::uintptr_t location) : EMathError("Floating point overflow", location) {}
-  const char* class_name() const noexcept override { return "EOverflow"; }
+  explicit EOverflow(std::uintptr_t location) noexcept
+      : EMathError("EOverflow", "Floating point overflow", location) {}
 };
 
 // The message for an I/O result: the program's own codes by their number,

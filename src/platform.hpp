@@ -37,14 +37,20 @@ void start() noexcept;
 // Whether the stream's handle is usable; for a usable one, what it is.
 bool bind(StandardStream stream, Device& device) noexcept;
 
-// Reads up to `capacity` bytes of standard input. Returns the number of
-// bytes read, 0 at the end of the input, or -1 with `error` set.
-long read_input(char* buffer, std::size_t capacity, int& error) noexcept;
+// What one read or write did: the number of bytes moved, or -1 and the
+// platform's error number. Returned in registers.
+struct Moved {
+  long count;
+  int error;
+};
+
+// Reads up to `capacity` bytes of standard input, retrying an interrupted
+// call. Moves 0 bytes at the end of the input.
+Moved read_input(char* buffer, std::size_t capacity) noexcept;
 
 // Writes as many of `size` bytes as the stream takes at once, retrying an
-// interrupted call. Returns the number written (0 when the stream took
-// none), or -1 with `error` set.
-long write_some(StandardStream stream, const char* data, std::size_t size, int& error) noexcept;
+// interrupted call. Moves 0 bytes when the stream takes none.
+Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept;
 
 ErrorMeaning meaning_of(int error) noexcept;
 

@@ -46,25 +46,19 @@ bool bind(StandardStream stream, Device& device) noexcept {
   return true;
 }
 
-long read_input(char* buffer, std::size_t capacity, int& error) noexcept {
+Moved read_input(char* buffer, std::size_t capacity) noexcept {
   for (;;) {
     const ssize_t count = read(STDIN_FILENO, buffer, capacity);
-    if (count >= 0) return static_cast<long>(count);
-    if (errno != EINTR) {
-      error = errno;
-      return -1;
-    }
+    if (count >= 0) return {static_cast<long>(count), 0};
+    if (errno != EINTR) return {-1, errno};
   }
 }
 
-long write_some(StandardStream stream, const char* data, std::size_t size, int& error) noexcept {
+Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {
   for (;;) {
     const ssize_t count = write(descriptor_of(stream), data, size);
-    if (count >= 0) return static_cast<long>(count);
-    if (errno != EINTR) {
-      error = errno;
-      return -1;
-    }
+    if (count >= 0) return {static_cast<long>(count), 0};
+    if (errno != EINTR) return {-1, errno};
   }
 }
 

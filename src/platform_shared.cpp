@@ -17,7 +17,9 @@ constexpr std::string_view kDirectorySeparators = "/";
 ModuleName base_name(std::string_view path) noexcept {
   const std::size_t separator = path.find_last_of(kDirectorySeparators);
   if (separator == std::string_view::npos) return path;
-  return path.substr(separator + 1);
+  // Not substr(), whose range check would bring the C++ library's
+  // exception classes into the program.
+  return std::string_view(path.data() + separator + 1, path.size() - separator - 1);
 }
 
 ModuleName module_name() noexcept {
