@@ -116,7 +116,7 @@ Moved read_input(char* buffer, std::size_t capacity) noexcept {
   std::memcpy(buffer, setup.input.data() + current.delivered, size);
   current.delivered += size;
   memory_platform::note_transfer(Transfer::Kind::read, static_cast<long>(size));
-  return {static_cast<long>(size), 0};
+  return {static_cast<std::ptrdiff_t>(size), 0};
 }
 
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {
@@ -130,7 +130,7 @@ Moved write_some(StandardStream stream, const char* data, std::size_t size) noex
       memory_platform::note_transfer(Transfer::Kind::write_error, static_cast<long>(size));
     }
     record.error.append(data, size);
-    return {static_cast<long>(size), 0};
+    return {static_cast<std::ptrdiff_t>(size), 0};
   }
   memory_platform::note_transfer(Transfer::Kind::write_output, static_cast<long>(size));
   const std::size_t budget = current.setup.output_budget;
@@ -142,7 +142,7 @@ Moved write_some(StandardStream stream, const char* data, std::size_t size) noex
   // As a real device does: what fits now, and the failure at the next call.
   const std::size_t count = std::min(size, room);
   record.output.append(data, count);
-  return {static_cast<long>(count), 0};
+  return {static_cast<std::ptrdiff_t>(count), 0};
 }
 
 std::string_view executable_path() noexcept {

@@ -15,7 +15,9 @@ bool is_text(int byte) noexcept {
 }
 
 // Writes all of `size` bytes, in as many pieces as the stream takes them.
-IoResult write_all(platform::StandardStream stream, const char* data, std::size_t size) noexcept {
+// Inlined, so that a write costs one call to the platform, as a read does.
+[[gnu::always_inline]] inline IoResult write_all(platform::StandardStream stream, const char* data,
+                                                 std::size_t size) noexcept {
   while (size > 0) {
     const platform::Moved written = platform::write_some(stream, data, size);
     if (written.count < 0) return IoResult::platform(written.error);

@@ -29,7 +29,7 @@ class Console {
   void flush_output() noexcept;
   // Writes `text` to standard error at once, unbuffered. Nothing is left to
   // tell of a failure here, so none is kept.
-  void write_error(std::string_view text) noexcept;
+  static void write_error(std::string_view text) noexcept;
 
   // Input. Skips bytes 0x00 to 0x20, then reads the word that follows, the
   // run of bytes above 0x20, into `text` as far as it fits; the byte after

@@ -40,7 +40,7 @@ bool bind(StandardStream stream, Device& device) noexcept;
 // What one read or write did: the number of bytes moved, or -1 and the
 // platform's error number. Returned in registers.
 struct Moved {
-  long count;
+  std::ptrdiff_t count;
   int error;
 };
 

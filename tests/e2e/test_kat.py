@@ -610,6 +610,17 @@ class FailureReport(KatTest):
                     self.assertFails(run(b"abc\n", program=path), prompts(1), INVALID_INPUT,
                                      module=name)
 
+    def test_module_started_from_an_open_file(self):
+        """A program started from an open file (fexecve) is named as its
+        starter called it, not by the descriptor."""
+        starter = ("import os, sys\n"
+                   "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+                   "os.execve(fd, ['azymut'], {})\n")
+        proc = subprocess.run([sys.executable, "-c", starter, KAT], input=b"abc\n",
+                              capture_output=True, timeout=TIMEOUT)
+        self.assertFails((proc.stdout, proc.stderr, proc.returncode), prompts(1),
+                         INVALID_INPUT, module="azymut")
+
     def test_module_deleted_during_the_run(self):
         """Guards against the name of an executable deleted (or replaced by
         an upgrade) while the run waits for input."""
@@ -742,24 +753,39 @@ class StreamFailures(KatTest):
                     os.close(fd)
                 self.assertFails(result, None, failure)
 
-    def test_write_that_makes_no_progress(self):
-        """Guards against retrying for ever a write that takes no bytes: the
-        stream is full. The tracer makes one write of the run return 0."""
+    def _tracer_making_writes_take_nothing(self, writes):
+        """A command prefix under which the given write calls of the run
+        (strace's numbering: 2 is the second, 2+ the second and all later)
+        return 0."""
         strace = shutil.which("strace")
         if strace is None:
+            if os.environ.get("CI"):
+                self.fail("strace is not installed")
             self.skipTest("strace is not installed")
+        return [strace, "-o", os.devnull, "-e", "trace=write",
+                "-e", "inject=write:retval=0:when=%s" % writes]
+
+    def test_write_that_makes_no_progress(self):
+        """Guards against asking again, maybe for ever, a stream that took no
+        bytes: it is full, and the run ends at once."""
         # LeakSanitizer cannot work in a traced process.
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
         # write that takes nothing -> what reaches standard output
         for name, write, popen_args, left in [
-                ("pipe, first block", 1, {}, b""),
-                ("pipe, last bytes at the end", 3, {}, TYPICAL_OUTPUT[:256]),
-                ("null device, first prompt", 1, {"stdout": subprocess.DEVNULL}, None)]:
+                ("pipe, first block", "1", {}, b""),
+                ("pipe, last bytes at the end", "3", {}, TYPICAL_OUTPUT[:256]),
+                ("null device, first prompt", "1", {"stdout": subprocess.DEVNULL}, None)]:
             with self.subTest(name):
-                tracer = [strace, "-o", os.devnull, "-e", "trace=write",
-                          "-e", "inject=write:retval=0:when=%d" % write]
+                tracer = self._tracer_making_writes_take_nothing(write)
                 result = run(TYPICAL_INPUT + b"\n", prefix=tracer, env=env, **popen_args)
                 self.assertFails(result, left, DISK_FULL)
+
+    def test_report_to_a_stream_that_takes_nothing(self):
+        """Guards the report's own write: standard error that takes no bytes
+        loses the report, and the run still ends with status 1."""
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        tracer = self._tracer_making_writes_take_nothing("2+")
+        self.assertEqual(run(b"abc\n", prefix=tracer, env=env), (prompts(1), b"", 1))
 
     def test_file_size_limit(self):
         # The first 128-byte block already exceeds a limit of 0 bytes.

@@ -1,3 +1,5 @@
+// The platform services on Linux: the standard descriptors, the kernel's
+// record of how the program was started, and the ELF image's load address.
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +29,14 @@ int descriptor_of(StandardStream stream) noexcept {
   return STDERR_FILENO;
 }
 
+// Whether the path is /dev/fd/N, as the kernel records for a program
+// started from an open file (fexecve): it names a descriptor, not a file.
+bool names_a_descriptor(std::string_view path) noexcept {
+  constexpr std::string_view kDescriptors = "/dev/fd/";
+  return path.starts_with(kDescriptors) && path.size() > kDescriptors.size() &&
+         path.find_first_not_of("0123456789", kDescriptors.size()) == std::string_view::npos;
+}
+
 }  // namespace
 
 void start() noexcept {
@@ -49,7 +59,7 @@ bool bind(StandardStream stream, Device& device) noexcept {
 Moved read_input(char* buffer, std::size_t capacity) noexcept {
   for (;;) {
     const ssize_t count = read(STDIN_FILENO, buffer, capacity);
-    if (count >= 0) return {static_cast<long>(count), 0};
+    if (count >= 0) return {count, 0};
     if (errno != EINTR) return {-1, errno};
   }
 }
@@ -57,7 +67,7 @@ Moved read_input(char* buffer, std::size_t capacity) noexcept {
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {
   for (;;) {
     const ssize_t count = write(descriptor_of(stream), data, size);
-    if (count >= 0) return {static_cast<long>(count), 0};
+    if (count >= 0) return {count, 0};
     if (errno != EINTR) return {-1, errno};
   }
 }
@@ -66,8 +76,9 @@ std::string_view executable_path() noexcept {
   // The path as the process was started by it, kept by the kernel: a
   // symbolic link keeps its own name, and an executable deleted or replaced
   // since keeps the name it had.
-  if (const auto path = reinterpret_cast<const char*>(getauxval(AT_EXECFN))) return path;
-  // The name whoever started the program gave it (argv[0]).
+  const auto path = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (path != nullptr && !names_a_descriptor(path)) return path;
+  // Else the name whoever started the program gave it (argv[0]).
   return program_invocation_name != nullptr ? program_invocation_name : "";
 }
 
