@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The configured manual page: no placeholder left, its header names the
 # version, and groff renders it without a warning (-ww: every warning).
-# Exit 77 (a skip for ctest) only when groff is not installed.
+# Exit 77 (a skip for ctest) only when groff is not installed, and then
+# only outside CI (CI=true).
 # Usage: check_man_page.sh PAGE VERSION
 set -euo pipefail
 page=$1
 version=$2
 
 if ! command -v groff >/dev/null 2>&1; then
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: groff is not installed; CI installs groff-base and never skips this check"
+    exit 1
+  fi
   echo "SKIPPED: groff is not installed (Debian package groff-base)"
   exit 77
 fi
