@@ -134,35 +134,41 @@ def check_package(checks, deb, version, architecture):
                  "Installed-Size: %d, as dpkg reckons it (is %s)"
                  % (installed_size, fields.get("Installed-Size")))
 
+    # The files themselves; a missing one has failed the file list above.
     with tempfile.TemporaryDirectory() as tree:
         run("dpkg-deb", "--extract", deb, tree)
         program = os.path.join(tree, "usr/bin/kat")
-        sections = section_names(program)
-        checks.check(not {".symtab", ".comment"} & sections
-                     and not any(name.startswith(".debug") for name in sections),
-                     "the program is stripped (no symbols, debug information or .comment)")
-        static = is_static(program)
-        if static:
-            checks.check("Depends" not in fields, "a static kat depends on nothing")
-        else:
-            checks.check(re.search(r"\blibc6\b", fields.get("Depends", "")) is not None,
-                         "a dynamic kat depends on libc6 (Depends: %r)" % fields.get("Depends"))
+        if os.path.isfile(program):
+            sections = section_names(program)
+            checks.check(not {".symtab", ".comment"} & sections
+                         and not any(name.startswith(".debug") for name in sections),
+                         "the program is stripped (no symbols, debug information or .comment)")
+            if is_static(program):
+                checks.check("Depends" not in fields, "a static kat depends on nothing")
+            else:
+                checks.check(re.search(r"\blibc6\b", fields.get("Depends", "")) is not None,
+                             "a dynamic kat depends on libc6 (Depends: %r)"
+                             % fields.get("Depends"))
         page = os.path.join(tree, "usr/share/man/man1/kat.1.gz")
-        check_gzip_header(checks, page, "the manual page")
-        with gzip.open(page, "rb") as text:
-            header = text.readline()
-        checks.check(b'"kat %s"' % version.encode() in header,
-                     "the manual page's header names kat %s" % version)
+        if os.path.isfile(page):
+            check_gzip_header(checks, page, "the manual page")
+            with gzip.open(page, "rb") as text:
+                header = text.readline()
+            checks.check(b'"kat %s"' % version.encode() in header,
+                         "the manual page's header names kat %s" % version)
         changelog = os.path.join(tree, "usr/share/doc/kat/changelog.gz")
-        check_gzip_header(checks, changelog, "the changelog")
-        with gzip.open(changelog, "rb") as text:
-            checks.check(text.readline().startswith(b"kat (%s) " % version.encode()),
-                         "the changelog starts with kat (%s)" % version)
-        with open(os.path.join(tree, "usr/share/doc/kat/copyright"), "rb") as text:
-            copyright_text = text.read()
-        checks.check(b"MIT License" in copyright_text and b"the kat developers" in copyright_text,
-                     "copyright holds the MIT licence of the kat developers")
-    return static
+        if os.path.isfile(changelog):
+            check_gzip_header(checks, changelog, "the changelog")
+            with gzip.open(changelog, "rb") as text:
+                checks.check(text.readline().startswith(b"kat (%s) " % version.encode()),
+                             "the changelog starts with kat (%s)" % version)
+        copyright_path = os.path.join(tree, "usr/share/doc/kat/copyright")
+        if os.path.isfile(copyright_path):
+            with open(copyright_path, "rb") as text:
+                copyright_text = text.read()
+            checks.check(b"MIT License" in copyright_text
+                         and b"the kat developers" in copyright_text,
+                         "copyright holds the MIT licence of the kat developers")
 
 
 def check_lintian(checks, deb):
