@@ -4,6 +4,21 @@
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
+if(WIN32)
+  # Windows: every program linked statically, so that it needs no DLL beyond
+  # the system's; stack protection (its run-time comes in at link time);
+  # and an image that loads anywhere in the 64-bit address space, with data
+  # that cannot run.
+  add_compile_options(-fstack-protector-strong -ffunction-sections -fdata-sections)
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  add_link_options(-static -fstack-protector-strong
+                   -Wl,--dynamicbase,--high-entropy-va,--nxcompat -Wl,--gc-sections)
+  set(KAT_CAN_LINK_STATIC ON)
+  function(kat_link_static target)
+  endfunction()
+  return()
+endif()
+
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 add_compile_options(-fstack-protector-strong -ffunction-sections -fdata-sections)
 add_link_options(-Wl,-z,relro,-z,now -Wl,--gc-sections)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "short_text.hpp"
@@ -60,6 +61,11 @@ std::string_view executable_path() noexcept;
 
 // The address at which the executable was loaded.
 std::uintptr_t image_base() noexcept;
+
+// Converts the text in place from the code page of the program's texts to
+// the one standard error is shown in, where the platform has two (on
+// Windows, ANSI to OEM).
+void to_error_code_page(std::span<char> text) noexcept;
 
 // What follows is the same on every platform (platform_shared.cpp).
 

@@ -34,6 +34,7 @@ int report(const Exception& failure, Console& console) noexcept {
   console.flush_output();
   ReportText text = format_report(failure, platform::module_name());
   text.append("\r\n");
+  platform::to_error_code_page(text.bytes());
   console.write_error(text);
   return 1;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace kat {
@@ -37,6 +38,8 @@ class ShortText {
   }
 
   constexpr std::string_view view() const noexcept { return {text_, length_}; }
+  // The bytes, to be changed in place.
+  constexpr std::span<char> bytes() noexcept { return {text_, length_}; }
   constexpr operator std::string_view() const noexcept { return view(); }  // NOLINT: implicit
   constexpr bool empty() const noexcept { return length_ == 0; }
   constexpr char back() const noexcept { return text_[length_ - 1]; }

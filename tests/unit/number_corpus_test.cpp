@@ -177,7 +177,7 @@ bool read_whole_file(const fs::path& path, std::string& contents) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
   if (error) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
   if (file == nullptr) return false;
   contents.resize(static_cast<std::size_t>(size));
   const std::size_t count = std::fread(contents.data(), 1, contents.size(), file);

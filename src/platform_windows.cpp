@@ -1,0 +1,131 @@
+// The platform services on Windows: the standard handles and the file calls,
+// the module's file name, and the OEM code page of the console.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "platform.hpp"
+
+// The image's DOS header, which the linker places at the image base.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace kat::platform {
+namespace {
+
+HANDLE handle_of(StandardStream stream) noexcept {
+  switch (stream) {
+    case StandardStream::input:
+      return GetStdHandle(STD_INPUT_HANDLE);
+    case StandardStream::output:
+      return GetStdHandle(STD_OUTPUT_HANDLE);
+    case StandardStream::error:
+      break;
+  }
+  return GetStdHandle(STD_ERROR_HANDLE);
+}
+
+// The longest path Windows has, with its terminating NUL.
+constexpr DWORD kMaxPath = 32768;
+
+}  // namespace
+
+void start() noexcept {
+  // The process starts with a 53-bit significand; the arithmetic needs the
+  // 64-bit one, rounding to nearest with every exception masked (control
+  // word 0x037F) and no flag raised.
+  const unsigned short x87_control = 0x037F;
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(x87_control));
+  // The same mode for the SSE unit, which the C library also uses.
+  const unsigned int sse_control = 0x1F80;
+  asm volatile("ldmxcsr %0" : : "m"(sse_control));
+  // Ctrl+C and Ctrl+Break keep the system's handling: the process ends.
+}
+
+bool bind(StandardStream stream, Device& device) noexcept {
+  const HANDLE handle = handle_of(stream);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_CHAR:
+      device = Device::character;
+      return true;
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE:
+    case FILE_TYPE_REMOTE:
+      device = Device::file_or_pipe;
+      return true;
+    default:  // FILE_TYPE_UNKNOWN: the type cannot be told
+      return false;
+  }
+}
+
+Moved read_input(char* buffer, std::size_t capacity) noexcept {
+  DWORD count = 0;
+  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD));
+  if (ReadFile(handle_of(StandardStream::input), buffer, asked, &count, nullptr)) {
+    return {static_cast<std::ptrdiff_t>(std::min(count, asked)), 0};
+  }
+  const DWORD error = GetLastError();
+  // The writing end of a pipe has closed: the input has ended.
+  if (error == ERROR_BROKEN_PIPE) return {0, 0};
+  return {-1, static_cast<int>(error)};
+}
+
+Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {
+  DWORD count = 0;
+  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  if (!WriteFile(handle_of(stream), data, asked, &count, nullptr)) {
+    return {-1, static_cast<int>(GetLastError())};
+  }
+  // Never more than was asked, whatever a device driver says.
+  return {static_cast<std::ptrdiff_t>(std::min(count, asked)), 0};
+}
+
+ErrorMeaning meaning_of(int error) noexcept {
+  // The report words the system's errors 2 to 5 as the program always has
+  // (3, a path not found, as an invalid file name); every other number it
+  // gives as it is.
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return ErrorMeaning::file_not_found;
+    case ERROR_PATH_NOT_FOUND:
+      return ErrorMeaning::invalid_filename;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return ErrorMeaning::too_many_open_files;
+    case ERROR_ACCESS_DENIED:
+      return ErrorMeaning::access_denied;
+    default:
+      return ErrorMeaning::other;
+  }
+}
+
+std::string_view executable_path() noexcept {
+  // Only a failure report asks, once; no path is longer.
+  static char path[kMaxPath];
+  const DWORD length = GetModuleFileNameA(nullptr, path, kMaxPath);
+  return {path, std::min(length, kMaxPath - 1)};
+}
+
+std::uintptr_t image_base() noexcept {
+  return reinterpret_cast<std::uintptr_t>(&__ImageBase);
+}
+
+void to_error_code_page(std::span<char> text) noexcept {
+  // The program's texts are in the ANSI code page, a console shows the OEM
+  // one. CharToOemA converts a NUL-terminated text, in place.
+  char piece[512 + 1];
+  while (!text.empty()) {
+    const std::size_t count = std::min(text.size(), sizeof piece - 1);
+    std::memcpy(piece, text.data(), count);
+    piece[count] = '\0';
+    CharToOemA(piece, piece);
+    std::memcpy(text.data(), piece, count);
+    text = text.subspan(count);
+  }
+}
+
+}  // namespace kat::platform
