@@ -331,6 +331,16 @@ double any_double(Random& random) {
 // ---------------------------------------------------------------------------
 // The units, each writing the line of one input.
 
+// A coordinate is never a NaN in the program, since the number reader gives
+// none. A quiet NaN still shows that a NaN passes the same way on both
+// platforms; but of two NaNs one of them signalling, which one's payload the
+// x87 unit returns depends on whether the operand is in a register or in
+// memory, and the two platforms' calling conventions put it differently.
+double quieted(double value) noexcept {
+  constexpr std::uint64_t kQuietBit = 0x0008000000000000;
+  return value != value ? from_bits(bits_of(value) | kQuietBit) : value;
+}
+
 void differences_line(Random& random, std::string& line) {
   double x0 = 0.0, y0 = 0.0, xk = 0.0, yk = 0.0;
   switch (random.below(8)) {
@@ -366,6 +376,7 @@ void differences_line(Random& random, std::string& line) {
       xk = subnormal(random), yk = nudged(random, y0, 3);
       break;
   }
+  x0 = quieted(x0), y0 = quieted(y0), xk = quieted(xk), yk = quieted(yk);
   append_double(line, x0);
   append_double(line, y0);
   append_double(line, xk);
