@@ -116,13 +116,22 @@ std::uintptr_t image_base() noexcept {
 
 void to_error_code_page(std::span<char> text) noexcept {
   // The program's texts are in the ANSI code page, a console shows the OEM
-  // one. CharToOemA converts a NUL-terminated text, in place.
+  // one. CharToOemA lives in USER32, which nothing else needs: loaded here,
+  // from the system's folder alone, it costs a run only when it fails.
+  const HMODULE user32 = LoadLibraryExA("user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (user32 == nullptr) return;  // then unconverted: the report's own texts are ASCII
+  using CharToOem = BOOL(WINAPI*)(LPCSTR, LPSTR);
+  // Through void(*)(), the one cast between function types without a warning.
+  const auto char_to_oem = reinterpret_cast<CharToOem>(
+      reinterpret_cast<void (*)()>(GetProcAddress(user32, "CharToOemA")));
+  if (char_to_oem == nullptr) return;
+  // It converts a NUL-terminated text, in place.
   char piece[512 + 1];
   while (!text.empty()) {
     const std::size_t count = std::min(text.size(), sizeof piece - 1);
     std::memcpy(piece, text.data(), count);
     piece[count] = '\0';
-    CharToOemA(piece, piece);
+    char_to_oem(piece, piece);
     std::memcpy(text.data(), piece, count);
     text = text.subspan(count);
   }

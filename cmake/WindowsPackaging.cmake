@@ -1,0 +1,29 @@
+# The Windows package: `cpack` makes kat-<version>-win64.zip, holding
+# kat.exe, the README and the licence as text files with CR LF line ends.
+set(KAT_PACKAGE_TEXTS ${PROJECT_BINARY_DIR}/package-texts)
+foreach(text README.md LICENSE)
+  get_filename_component(name ${text} NAME_WE)
+  set(windows_text ${KAT_PACKAGE_TEXTS}/${name}.txt)
+  add_custom_command(
+    OUTPUT ${windows_text}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/${text} -DTARGET=${windows_text}
+            -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/${text} ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+    VERBATIM)
+  list(APPEND KAT_WINDOWS_TEXTS ${windows_text})
+endforeach()
+add_custom_target(kat_package_texts ALL DEPENDS ${KAT_WINDOWS_TEXTS})
+
+install(TARGETS kat RUNTIME DESTINATION .)
+install(FILES ${KAT_WINDOWS_TEXTS} DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "the kat developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "horizontal angle at a station point from plane coordinates")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+
+include(CPack)

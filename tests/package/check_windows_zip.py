@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The Windows package: `cpack` of a Windows build, made in a temporary
+folder, gives kat-VERSION-win64.zip with kat.exe, README.txt and
+LICENSE.txt; the texts are the repository's with CR LF line ends; kat.exe
+is a stripped 64-bit program that imports only the system's DLLs, loads at
+a random address with data that cannot run, carries the version in its
+version resource, and runs a whole dialogue (through the runner, Wine).
+
+Usage: check_windows_zip.py CPACK OBJDUMP BUILD_DIR SOURCE_DIR VERSION RUNNER
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+from typical_run import typical_run_problems
+
+SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll", "user32.dll"}
+DLL_CHARACTERISTICS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"]
+
+
+def windows_text(path):
+    with open(path, "rb") as f:
+        return f.read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def program_problems(objdump, exe, version):
+    problems = []
+    headers = subprocess.run([objdump, "-p", "-h", exe], capture_output=True, check=True,
+                             text=True).stdout
+    if "pei-x86-64" not in headers:
+        problems.append("kat.exe is not a 64-bit Windows program")
+    dlls = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
+    if not dlls or dlls - SYSTEM_DLLS:
+        problems.append("kat.exe imports %s; only %s are allowed"
+                        % (sorted(dlls), sorted(SYSTEM_DLLS)))
+    for characteristic in DLL_CHARACTERISTICS:
+        if characteristic not in headers:
+            problems.append("kat.exe lacks %s" % characteristic)
+    if ".debug_" in headers:
+        problems.append("kat.exe is not stripped")
+    with open(exe, "rb") as f:
+        image = f.read()
+    for key in ("FileVersion", "ProductVersion"):
+        entry = (key + "\0").encode("utf-16-le")
+        position = image.find(entry)
+        value = image[position + len(entry):position + len(entry) + 64].split(b"\0\0\0")[0]
+        if position < 0 or version.encode("utf-16-le") not in value + b"\0":
+            problems.append("the version resource's %s is not %s" % (key, version))
+    return problems
+
+
+def main():
+    cpack, objdump, build, source, version, runner = sys.argv[1:7]
+    name = "kat-%s-win64" % version
+    expected = {
+        name + "/kat.exe": None,
+        name + "/README.txt": windows_text(os.path.join(source, "README.md")),
+        name + "/LICENSE.txt": windows_text(os.path.join(source, "LICENSE")),
+    }
+    problems = []
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run([cpack, "-B", folder, "--config", os.path.join(build, "CPackConfig.cmake")],
+                       check=True, stdout=subprocess.DEVNULL)
+        package = os.path.join(folder, name + ".zip")
+        with zipfile.ZipFile(package) as archive:
+            names = set(archive.namelist()) - {name + "/"}
+            if names != set(expected):
+                problems.append("the package holds %s, expected %s"
+                                % (sorted(names), sorted(expected)))
+            for path, contents in expected.items():
+                if contents is not None and path in names and archive.read(path) != contents:
+                    problems.append("%s differs from the repository's text with CR LF" % path)
+            archive.extract(name + "/kat.exe", folder)
+        exe = os.path.join(folder, name, "kat.exe")
+        problems += program_problems(objdump, exe, version)
+        problems += ["the packaged kat.exe: " + p for p in typical_run_problems([runner, exe])]
+    for problem in problems:
+        print("FAIL:", problem)
+    if not problems:
+        print("%s.zip: kat.exe, README.txt, LICENSE.txt; imports only system DLLs" % name)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
