@@ -1,0 +1,102 @@
+#include "platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace kat::platform {
+namespace {
+
+struct BaseNameCase {
+  std::string_view path;
+  std::string_view name;
+};
+
+TEST(BaseName, LastComponentOfThePlatformsPaths) {
+  const BaseNameCase cases[] = {
+    {"kat", "kat"},
+    {"/usr/bin/kat", "kat"},
+    {"./kat", "kat"},
+    {"/opt/kat/", ""},
+    {"", ""},
+#if defined(_WIN32)
+    {"C:\\Program Files\\kat\\kat.exe", "kat.exe"},
+    {"Z:/work/build/kat.exe", "kat.exe"},
+    {"\\\\server\\share\\kat.exe", "kat.exe"},
+    {"C:kat.exe", "kat.exe"},  // relative to the drive's current folder
+#else
+    {"/opt/a\\b/kat", "kat"},
+    {"dir\\kat:1", "dir\\kat:1"},  // a backslash and a colon are a file name's own here
+#endif
+  };
+  for (const BaseNameCase& c : cases) {
+    EXPECT_EQ(base_name(c.path), c.name) << c.path;
+  }
+}
+
+TEST(ModuleName, IsThisProgramsFileName) {
+#if defined(_WIN32)
+  EXPECT_EQ(module_name(), "unit_tests.exe");
+#else
+  EXPECT_EQ(module_name(), "unit_tests");
+#endif
+}
+
+std::uint16_t x87_control_word() {
+  std::uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+void set_x87_control_word(std::uint16_t word) {
+  asm volatile("fldcw %0" : : "m"(word));
+}
+
+std::uint16_t x87_status_word() {
+  std::uint16_t word = 0;
+  asm volatile("fnstsw %0" : "=m"(word));
+  return word;
+}
+
+std::uint32_t sse_control_and_status() {
+  std::uint32_t word = 0;
+  asm volatile("stmxcsr %0" : "=m"(word));
+  return word;
+}
+
+void set_sse_control_and_status(std::uint32_t word) {
+  asm volatile("ldmxcsr %0" : : "m"(word));
+}
+
+// A Windows process starts with a 53-bit significand (0x027F), under which
+// the computation would round differently: start() must set the full mode
+// itself, whatever it finds.
+TEST(Start, SetsTheWorkingArithmeticWhateverItFinds) {
+  const std::uint16_t saved_x87 = x87_control_word();
+  const std::uint32_t saved_sse = sse_control_and_status();
+  set_x87_control_word(0x0C72);            // 24-bit significand, towards zero, two faults unmasked
+  set_sse_control_and_status(0x7F80 | 1);  // towards minus infinity, invalid flag raised
+
+  start();
+
+  const std::uint16_t x87 = x87_control_word();
+  const std::uint16_t status = x87_status_word();
+  const std::uint32_t sse = sse_control_and_status();
+  set_x87_control_word(saved_x87);
+  set_sse_control_and_status(saved_sse);
+  // 64-bit significand, rounding to nearest, every exception masked.
+  EXPECT_EQ(x87 & 0x0F3F, 0x033F);
+  EXPECT_EQ(status & 0x3F, 0) << "an x87 flag is still raised";
+  // Rounding to nearest, every exception masked, no flag, no flush to zero.
+  EXPECT_EQ(sse, 0x1F80u);
+}
+
+TEST(ErrorCodePage, AsciiTextIsUnchanged) {
+  char text[] = "Exception EInOutError in module kat at 00001234.\r\nDisk full.\r\n";
+  to_error_code_page(std::span<char>(text, sizeof text - 1));
+  EXPECT_STREQ(text, "Exception EInOutError in module kat at 00001234.\r\nDisk full.\r\n");
+}
+
+}  // namespace
+}  // namespace kat::platform
