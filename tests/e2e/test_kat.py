@@ -66,6 +66,13 @@ def full_output(field):
     return prompts(6) + CRLF * 2 + LABEL + field + UNIT + CRLF + CRLF * 5 + CLOSING
 
 
+def shown_after(step):
+    """What a character device gets once the program has read number step
+    (1 to 6): the next prompt line, or after the sixth number, all the rest
+    up to the wait for Enter."""
+    return PROMPT_LINES[step] if step < 6 else TYPICAL_OUTPUT[len(prompts(6)):]
+
+
 def numbers(text):
     """'1 2 3' -> b'1\\n2\\n3\\n': one number per input line."""
     return b"".join(word.encode("latin-1") + b"\n" for word in text.split())
@@ -702,7 +709,7 @@ class OutputTiming(KatTest):
             os.write(master, line)
             sent += len(line)
             watch.wait_for_input(sent)
-            expected = PROMPT_LINES[step] if step < 6 else TYPICAL_OUTPUT[len(prompts(6)):]
+            expected = shown_after(step)
             self.assertEqual(read_exactly(master, len(expected)), expected,
                              "shown after number %d, before the next read" % step)
             self.assertEqual(watch.written(), len(prompts(min(step + 1, 6)))
@@ -710,6 +717,26 @@ class OutputTiming(KatTest):
         os.write(master, b"\n")
         self.assertEqual(self.wait(proc), 0)
         self.assertEqual(read_available(master), b"")
+        self.assertEqual(proc.stderr.read(), b"")
+
+    def test_null_device_gets_each_line_at_its_end(self):
+        """The null device is a character device, as a console is: each
+        line is written at its end, before the next number is read, and the
+        closing text before the wait for Enter."""
+        proc = self.start(stdout=subprocess.DEVNULL)
+        watch = Watcher(self, proc.pid)
+        self.assertEqual(watch.written(), len(PROMPT_LINES[0]))
+        sent, before = 0, watch.written()
+        for step, line in enumerate(TYPICAL_INPUT.splitlines(keepends=True), start=1):
+            proc.stdin.write(line)
+            sent += len(line)
+            watch.wait_for_input(sent)
+            self.assertEqual(watch.written() - before, len(shown_after(step)),
+                             "bytes written after number %d, before the next read" % step)
+            before = watch.written()
+        proc.stdin.write(b"\n")
+        proc.stdin.close()
+        self.assertEqual(self.wait(proc), 0)
         self.assertEqual(proc.stderr.read(), b"")
 
 
