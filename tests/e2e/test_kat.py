@@ -29,20 +29,25 @@ TIMEOUT = 5  # seconds allowed to every run of the program
 KAT = os.environ.get("KAT") or os.path.join(
     os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
     "build", "kat")
+PLATFORM = "linux"   # whose behaviour is expected (--platform): linux or windows
+PLATFORMS = ("linux", "windows")
+OPTIONS = ("--kat", "--platform")
 
 
-def _take_kat_option(argv):
-    """Removes "--kat PATH" / "--kat=PATH" from argv; returns (path or None, rest)."""
-    path, rest, i = None, [argv[0]], 1
+def _take_options(argv):
+    """Removes "--NAME VALUE" / "--NAME=VALUE" for each of OPTIONS from argv;
+    returns ({name without dashes: value}, rest)."""
+    values, rest, i = {}, [argv[0]], 1
     while i < len(argv):
-        if argv[i] == "--kat" and i + 1 < len(argv):
-            path, i = argv[i + 1], i + 2
-        elif argv[i].startswith("--kat="):
-            path, i = argv[i][len("--kat="):], i + 1
+        name, _, value = argv[i].partition("=")
+        if name in OPTIONS and value:
+            values[name[2:]], i = value, i + 1
+        elif argv[i] in OPTIONS and i + 1 < len(argv):
+            values[argv[i][2:]], i = argv[i + 1], i + 2
         else:
             rest.append(argv[i])
             i += 1
-    return path, rest
+    return values, rest
 
 
 # ---------------------------------------------------------------------------
@@ -100,6 +105,39 @@ OVERFLOW = ("EOverflow", "Floating point overflow")
 
 def io_error(code):
     return ("EInOutError", "I/O error %d" % code)
+
+
+# The report of a standard stream that cannot be read or written, by the
+# stream's state, on each platform: "I/O error n" gives the system's error
+# number (Linux's errno; under Wine, the Windows error that Wine makes of
+# the Linux call's errno), errors 2 to 5 and Linux's ENOSPC have words of
+# their own, and 101, 104 and 105 are the program's own numbers. A
+# platform missing from an entry cannot produce that state.
+EXPECTED_ERRORS = {
+    # ENOSPC; ERROR_DISK_FULL (112), which has no words of its own
+    "full device": {"linux": DISK_FULL, "windows": io_error(112)},
+    # EPERM; ERROR_ACCESS_DENIED
+    "write-sealed memory file": {"linux": ACCESS_DENIED, "windows": ACCESS_DENIED},
+    # EBADF; ERROR_INVALID_HANDLE
+    "file opened read-only": {"linux": io_error(9), "windows": io_error(6)},
+    "file opened write-only": {"linux": io_error(9), "windows": io_error(6)},
+    # EPIPE; ERROR_PIPE_NOT_CONNECTED, as Wine reports a Linux pipe (a
+    # Windows pipe gives ERROR_NO_DATA, 232)
+    "pipe whose reader has gone": {"linux": io_error(32), "windows": io_error(233)},
+    # EISDIR; ERROR_INVALID_FUNCTION
+    "directory": {"linux": io_error(21), "windows": io_error(1)},
+    # EFBIG: a process's file-size limit, which Windows does not have
+    "file size limit": {"linux": io_error(27)},
+    # the program's own numbers
+    "stream that takes nothing": {"linux": DISK_FULL, "windows": DISK_FULL},
+    "closed standard input": {"linux": io_error(104), "windows": io_error(104)},
+    "closed standard output": {"linux": io_error(105), "windows": io_error(105)},
+}
+
+
+def expected_error(state):
+    """The failure reported for a standard stream in this state."""
+    return EXPECTED_ERRORS[state][PLATFORM]
 
 
 def report_pattern(failure, module=None):
@@ -767,18 +805,18 @@ class StreamFailures(KatTest):
         return os.open(path, os.O_WRONLY)
 
     def test_failed_writes(self):
-        for name, open_stdout, failure in [
-                ("/dev/full", lambda: os.open("/dev/full", os.O_WRONLY), DISK_FULL),
-                ("write-sealed memory file", self._sealed_file, ACCESS_DENIED),
-                ("file opened read-only", self._read_only_file, io_error(9)),
-                ("pipe whose reader has gone", self._pipe_without_reader, io_error(32))]:
-            with self.subTest(name):
+        for state, open_stdout in [
+                ("full device", lambda: os.open("/dev/full", os.O_WRONLY)),
+                ("write-sealed memory file", self._sealed_file),
+                ("file opened read-only", self._read_only_file),
+                ("pipe whose reader has gone", self._pipe_without_reader)]:
+            with self.subTest(state):
                 fd = open_stdout()
                 try:
                     result = run(TYPICAL_INPUT + b"\n", stdout=fd)
                 finally:
                     os.close(fd)
-                self.assertFails(result, None, failure)
+                self.assertFails(result, None, expected_error(state))
 
     def _tracer_making_writes_take_nothing(self, writes):
         """A command prefix under which the given write calls of the run
@@ -805,7 +843,7 @@ class StreamFailures(KatTest):
             with self.subTest(name):
                 tracer = self._tracer_making_writes_take_nothing(write)
                 result = run(TYPICAL_INPUT + b"\n", prefix=tracer, env=env, **popen_args)
-                self.assertFails(result, left, DISK_FULL)
+                self.assertFails(result, left, expected_error("stream that takes nothing"))
 
     def test_report_to_a_stream_that_takes_nothing(self):
         """Guards the report's own write: standard error that takes no bytes
@@ -821,7 +859,7 @@ class StreamFailures(KatTest):
         with tempfile.TemporaryFile() as f:
             _, err, status = run(TYPICAL_INPUT + b"\n", stdout=f.fileno(), preexec_fn=no_file_growth)
             f.seek(0)
-            self.assertFails((f.read(), err, status), b"", io_error(27))
+            self.assertFails((f.read(), err, status), b"", expected_error("file size limit"))
 
     def test_failure_reported_under_an_address_space_limit(self):
         # Guards the failure path against allocating: wherever the memory
@@ -846,7 +884,7 @@ class StreamFailures(KatTest):
     def test_closed_standard_output(self):
         result = run(TYPICAL_INPUT + b"\n", stdout=subprocess.DEVNULL,
                      preexec_fn=lambda: os.close(1))
-        self.assertFails(result, None, io_error(105))
+        self.assertFails(result, None, expected_error("closed standard output"))
 
     # Runs without standard error: a report that cannot be written is lost,
     # and the exit status alone tells of the failure.
@@ -874,11 +912,11 @@ class StreamFailures(KatTest):
         return os.open(tempfile.gettempdir(), os.O_RDONLY | os.O_DIRECTORY)
 
     def test_failed_reads(self):
-        for name, open_stdin, preexec, failure in [
-                ("closed", None, with_closed(0)["preexec_fn"], io_error(104)),
-                ("a directory", self._directory, None, io_error(21)),
-                ("a file opened write-only", self._write_only_file, None, io_error(9))]:
-            with self.subTest(name):
+        for state, open_stdin, preexec in [
+                ("closed standard input", None, with_closed(0)["preexec_fn"]),
+                ("directory", self._directory, None),
+                ("file opened write-only", self._write_only_file, None)]:
+            with self.subTest(state):
                 fd = open_stdin() if open_stdin else None
                 try:
                     result = run(stdin=subprocess.DEVNULL if fd is None else fd,
@@ -886,7 +924,7 @@ class StreamFailures(KatTest):
                 finally:
                     if fd is not None:
                         os.close(fd)
-                self.assertFails(result, prompts(1), failure)
+                self.assertFails(result, prompts(1), expected_error(state))
 
     def _waiting_after(self, count, **popen_args):
         """Starts kat, gives it the first count numbers and waits until it
@@ -910,7 +948,8 @@ class StreamFailures(KatTest):
         proc.stdin.write(b"\n")
         proc.stdin.close()
         status = self.wait(proc)
-        self.assertFails((None, proc.stderr.read(), status), None, io_error(32))
+        self.assertFails((None, proc.stderr.read(), status), None,
+                         expected_error("pipe whose reader has gone"))
 
     def test_ctrl_c_at_the_closing_wait(self):
         proc = self._at_closing_wait(preexec_fn=_default_signals)
@@ -932,9 +971,12 @@ class StreamFailures(KatTest):
 
 
 if __name__ == "__main__":
-    _path, _argv = _take_kat_option(sys.argv)
-    if _path:
-        KAT = os.path.abspath(_path)
+    _options, _argv = _take_options(sys.argv)
+    if "kat" in _options:
+        KAT = os.path.abspath(_options["kat"])
+    PLATFORM = _options.get("platform", "windows" if KAT.lower().endswith(".exe") else "linux")
+    if PLATFORM not in PLATFORMS:
+        sys.exit("--platform must be one of: %s" % ", ".join(PLATFORMS))
     if not os.access(KAT, os.X_OK):
         sys.exit("kat program not found at %s (use --kat PATH or KAT=PATH)" % KAT)
     unittest.main(argv=_argv, verbosity=2)
