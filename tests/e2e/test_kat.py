@@ -6,6 +6,14 @@ status are compared.
 Usage: python3 tests/e2e/test_kat.py --kat /path/to/build/kat [unittest args]
 The program may also be named by the environment variable KAT; without
 either, build/kat in the repository is used.
+
+The Windows program kat.exe is tested the same way under Wine:
+    python3 tests/e2e/test_kat.py --kat build-windows/kat.exe --runner build-windows/wine-run
+--runner CMD starts the program as "CMD program". --platform linux|windows
+says which system's behaviour to expect (error numbers, module name); it is
+windows for a program whose name ends in .exe, linux otherwise. A Windows
+program can only run here under Wine, so "windows" also means "under Wine":
+the cases Wine cannot run as Windows would are skipped with the reason.
 """
 
 import fcntl
@@ -25,13 +33,17 @@ import tty
 import unittest
 
 TIMEOUT = 5  # seconds allowed to every run of the program
+# Under Wine a run takes a tenth of a second with the Wine server already
+# running, but the first one, or every one without that server, seconds.
+WINE_TIMEOUT = 30
 
 KAT = os.environ.get("KAT") or os.path.join(
     os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
     "build", "kat")
+RUNNER = []          # the command that starts the program, if any (--runner)
 PLATFORM = "linux"   # whose behaviour is expected (--platform): linux or windows
 PLATFORMS = ("linux", "windows")
-OPTIONS = ("--kat", "--platform")
+OPTIONS = ("--kat", "--runner", "--platform")
 
 
 def _take_options(argv):
@@ -48,6 +60,21 @@ def _take_options(argv):
             rest.append(argv[i])
             i += 1
     return values, rest
+
+
+def under_wine():
+    """Whether the program is a Windows program, run here under Wine."""
+    return PLATFORM == "windows"
+
+
+def program_file_name(stem):
+    """The file name a program called stem has on the platform."""
+    return stem + ".exe" if under_wine() else stem
+
+
+def command(program=None):
+    """The command that runs the program (by default the one under test)."""
+    return [*RUNNER, program or KAT]
 
 
 # ---------------------------------------------------------------------------
@@ -170,6 +197,26 @@ def with_closed(*descriptors):
     return args
 
 
+def popen(args, **popen_args):
+    """Starts a command that runs the program. Under a runner, whose
+    processes the program may be a child of, the command gets a session of
+    its own, so that kill() ends all of them."""
+    if RUNNER:
+        popen_args["start_new_session"] = True
+    return subprocess.Popen(args, **popen_args)
+
+
+def kill(proc):
+    """Ends a command started by popen(), with every process it started."""
+    if not RUNNER:
+        proc.kill()
+        return
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 def run(data=b"", program=None, prefix=(), **popen_args):
     """Runs the program to its end, standard input fed from data through a
     pipe unless popen_args gives another stdin; standard output and
@@ -178,12 +225,12 @@ def run(data=b"", program=None, prefix=(), **popen_args):
     Returns (stdout, stderr, exit status); a stream not piped gives None."""
     args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     args.update(popen_args)
-    proc = subprocess.Popen([*prefix, program or KAT], **args)
+    proc = popen([*prefix, *command(program)], **args)
     try:
         out, err = proc.communicate(
             data if args["stdin"] == subprocess.PIPE else None, timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
-        proc.kill()
+        kill(proc)
         proc.communicate()
         raise AssertionError("kat did not end within %d s" % TIMEOUT)
     return out, err, proc.returncode
@@ -259,6 +306,13 @@ def feed(test, fd, pieces):
     return written
 
 
+def _is_stdin(pid, descriptor):
+    """Whether the process's descriptor is its standard input (Wine reads
+    standard input through a duplicate of the descriptor)."""
+    return descriptor == 0 or (os.readlink("/proc/%d/fd/%d" % (pid, descriptor))
+                               == os.readlink("/proc/%d/fd/0" % pid))
+
+
 def peak_resident_kib(pid):
     """The largest resident size the process has had, in KiB."""
     with open("/proc/%d/status" % pid) as f:
@@ -266,6 +320,12 @@ def peak_resident_kib(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1])
     raise AssertionError("no VmHWM in /proc/%d/status" % pid)
+
+
+def reset_peak_resident(pid):
+    """Makes the process's peak resident size its present one."""
+    with open("/proc/%d/clear_refs" % pid, "w") as f:
+        f.write("5")
 
 
 def _proc_available():
@@ -278,6 +338,26 @@ def _proc_available():
         return False
 
 
+def _children(pid):
+    """The processes the process has started, or None if /proc cannot tell."""
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(child) for child in f.read().split()]
+    except OSError:
+        return None
+
+
+def program_process(pid):
+    """The process that runs the program, for a command started as pid:
+    that process itself, or under a runner that starts the program as its
+    child (timeout does), the last of the line of only children."""
+    while True:
+        children = _children(pid)
+        if children is None or len(children) != 1:
+            return pid
+        pid = children[0]
+
+
 class Watcher:
     """Follows a running program through /proc: how many bytes it has read
     and written, and whether it is asleep in a read of standard input."""
@@ -285,9 +365,18 @@ class Watcher:
     def __init__(self, test, pid):
         if not _proc_available():
             test.skipTest("needs /proc/PID/syscall and /proc/PID/io")
-        self.test, self.pid = test, pid
+        if RUNNER and _children(pid) is None:
+            test.skipTest("needs /proc/PID/task/TID/children to find the program "
+                          "under its runner")
+        self.test, self.started, self.pid = test, pid, None
         self.wait_for_input(0)
         self.read_before_input = self._io("rchar")
+        # Wine's start-up writes to the Wine server through the calls that
+        # count the program's bytes; from the first wait for input on, the
+        # program's own are the only ones (measured). Under Wine, written
+        # bytes are counted from there.
+        self.counts_from_start = not under_wine()
+        self.written_before_input = 0 if self.counts_from_start else self._io("wchar")
 
     def _io(self, field):
         with open("/proc/%d/io" % self.pid) as f:
@@ -296,30 +385,34 @@ class Watcher:
                     return int(line.split()[1])
         raise AssertionError("no %s in /proc/%d/io" % (field, self.pid))
 
-    def _asleep_reading_stdin(self):
-        with open("/proc/%d/stat" % self.pid) as f:
+    def _asleep_reading_stdin(self, pid):
+        with open("/proc/%d/stat" % pid) as f:
             stat = f.read()
         state = stat[stat.rindex(")") + 2]
         if state in "ZX":
             self.test.fail("kat ended instead of waiting for input")
         if state != "S":
             return False
-        with open("/proc/%d/syscall" % self.pid) as f:
+        with open("/proc/%d/syscall" % pid) as f:
             call = f.read().split()
-        return len(call) > 1 and call[0] in ("0", "19") and int(call[1], 16) == 0
+        return len(call) > 1 and call[0] in ("0", "19") and _is_stdin(pid, int(call[1], 16))
 
     def written(self):
-        """Bytes the program has written so far (all streams)."""
-        return self._io("wchar")
+        """Bytes the program has written so far (all streams); under Wine,
+        since the first wait for input (see counts_from_start)."""
+        return self._io("wchar") - self.written_before_input
 
     def wait_for_input(self, sent):
         """Waits until the program has read all `sent` bytes given to it and
-        sleeps in the next read of standard input."""
+        sleeps in the next read of standard input. The first wait also
+        finds the program's process."""
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
             try:
+                pid = self.pid or program_process(self.started)
                 consumed = sent == 0 or self._io("rchar") - self.read_before_input >= sent
-                if consumed and self._asleep_reading_stdin():
+                if consumed and self._asleep_reading_stdin(pid):
+                    self.pid = pid
                     return
             except (OSError, ValueError):
                 pass
@@ -350,11 +443,11 @@ class KatTest(unittest.TestCase):
         args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                     bufsize=0)
         args.update(popen_args)
-        proc = subprocess.Popen([KAT], **args)
+        proc = popen(command(), **args)
 
         def stop():
             if proc.poll() is None:
-                proc.kill()
+                kill(proc)
             proc.wait()
             for stream in (proc.stdin, proc.stdout, proc.stderr):
                 if stream:
@@ -577,6 +670,10 @@ class LongInput(KatTest):
     LINE_LENGTH = 1 << 30
     CHUNK = 1 << 20
     PEAK_LIMIT_KIB = 4 * 1024
+    # Under Wine, whose own libraries are resident in the process, only
+    # how far the resident size grows during the line tells of the program:
+    # the peak is reset when the program first waits for input.
+    WINE_PEAK_GROWTH_LIMIT_KIB = 1024
     # every byte but LF, which would end the line, and 0x1A, which would end
     # the input
     LINE_BYTES = bytes(b for b in range(256) if b not in (0x0A, 0x1A))
@@ -594,17 +691,25 @@ class LongInput(KatTest):
             os.close(r)
         try:
             watch = Watcher(self, proc.pid)
+            if under_wine():
+                reset_peak_resident(watch.pid)
+            peak_at_start = peak_resident_kib(watch.pid)
             sent = feed(self, w, itertools.chain([TYPICAL_INPUT[:-1] + b" "], line))
             # All of it read, and the line not yet ended: kat waits for more.
             watch.wait_for_input(sent)
-            peak = peak_resident_kib(proc.pid)
+            peak = peak_resident_kib(watch.pid)
         finally:
             os.close(w)
         status = self.wait(proc)
         self.assertSucceeds((proc.stdout.read(), proc.stderr.read(), status), TYPICAL_OUTPUT)
         sys.stderr.write("[peak resident size %d KiB] " % peak)
-        self.assertLess(peak, self.PEAK_LIMIT_KIB,
-                        "peak resident size %d KiB after a %d-byte line" % (peak, sent))
+        if under_wine():
+            self.assertLess(peak - peak_at_start, self.WINE_PEAK_GROWTH_LIMIT_KIB,
+                            "peak resident size grew from %d to %d KiB during a %d-byte line"
+                            % (peak_at_start, peak, sent))
+        else:
+            self.assertLess(peak, self.PEAK_LIMIT_KIB,
+                            "peak resident size %d KiB after a %d-byte line" % (peak, sent))
 
 
 class ComputationFailures(KatTest):
@@ -648,7 +753,8 @@ class FailureReport(KatTest):
         """A copy is named by its own file name, and a symbolic link as it
         was invoked, not by the file it leads to."""
         with tempfile.TemporaryDirectory() as folder:
-            for name, make in [("poligon", shutil.copy2), ("azymut", os.symlink)]:
+            for stem, make in [("poligon", shutil.copy2), ("azymut", os.symlink)]:
+                name = program_file_name(stem)
                 with self.subTest(name):
                     path = os.path.join(folder, name)
                     make(KAT, path)
@@ -658,6 +764,9 @@ class FailureReport(KatTest):
     def test_module_started_from_an_open_file(self):
         """A program started from an open file (fexecve) is named as its
         starter called it, not by the descriptor."""
+        if under_wine():
+            self.skipTest("under Wine: Windows starts a program by its path only; "
+                          "starting one from an open file (fexecve) is Linux's")
         starter = ("import os, sys\n"
                    "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
                    "os.execve(fd, ['azymut'], {})\n")
@@ -669,6 +778,10 @@ class FailureReport(KatTest):
     def test_module_deleted_during_the_run(self):
         """Guards against the name of an executable deleted (or replaced by
         an upgrade) while the run waits for input."""
+        if under_wine():
+            self.skipTest("under Wine: Windows does not let the file of a running "
+                          "program be deleted or replaced; Wine, which does, would "
+                          "only show its own record of the name")
         with tempfile.TemporaryDirectory() as folder:
             copy = os.path.join(folder, "poligon")
             shutil.copy2(KAT, copy)
@@ -730,6 +843,10 @@ class OutputTiming(KatTest):
         self.assertEqual(proc.stderr.read(), b"")
 
     def test_terminal_dialogue(self):
+        if under_wine():
+            self.skipTest("under Wine: a terminal on a standard stream makes Wine put a "
+                          "console of its own between the program and the terminal, "
+                          "which renders the output with escape sequences of its own")
         master, slave = pty.openpty()
         self.addCleanup(os.close, master)
         tty.setraw(slave)  # no echo, no output translation
@@ -763,7 +880,8 @@ class OutputTiming(KatTest):
         closing text before the wait for Enter."""
         proc = self.start(stdout=subprocess.DEVNULL)
         watch = Watcher(self, proc.pid)
-        self.assertEqual(watch.written(), len(PROMPT_LINES[0]))
+        if watch.counts_from_start:
+            self.assertEqual(watch.written(), len(PROMPT_LINES[0]))
         sent, before = 0, watch.written()
         for step, line in enumerate(TYPICAL_INPUT.splitlines(keepends=True), start=1):
             proc.stdin.write(line)
@@ -822,6 +940,12 @@ class StreamFailures(KatTest):
         """A command prefix under which the given write calls of the run
         (strace's numbering: 2 is the second, 2+ the second and all later)
         return 0."""
+        if under_wine():
+            # Measured: under strace's injection, Wine's WriteFile calls
+            # write(2) again until it has taken everything.
+            self.skipTest("under Wine: WriteFile writes again after a write(2) that took "
+                          "no bytes, so no stream that takes nothing can be made from "
+                          "outside the program")
         strace = shutil.which("strace")
         if strace is None:
             if os.environ.get("CI"):
@@ -853,6 +977,9 @@ class StreamFailures(KatTest):
         self.assertEqual(run(b"abc\n", prefix=tracer, env=env), (prompts(1), b"", 1))
 
     def test_file_size_limit(self):
+        if under_wine():
+            self.skipTest("under Wine: a file-size limit (RLIMIT_FSIZE) is a Linux "
+                          "process limit that Windows has no counterpart of")
         # The first 128-byte block already exceeds a limit of 0 bytes.
         def no_file_growth():
             resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.RLIM_INFINITY))
@@ -867,6 +994,10 @@ class StreamFailures(KatTest):
         if os.environ.get("KAT_SANITIZED"):
             self.skipTest("sanitizer build: AddressSanitizer reserves more address space "
                           "than any limit tried")
+        if under_wine():
+            self.skipTest("under Wine: an address-space limit (RLIMIT_AS) is a Linux "
+                          "process limit, and Wine itself reserves far more address "
+                          "space than any limit tried")
         tried = 0
         for limit_kib in range(1024, 8 * 1024 + 1, 64):
             def limit_address_space(limit=limit_kib * 1024):
@@ -881,7 +1012,15 @@ class StreamFailures(KatTest):
                                      failure)
         self.assertGreater(tried, 0, "no limit up to 8 MiB let kat run")
 
+    def _skip_closed_under_wine(self):
+        if under_wine():
+            self.skipTest("under Wine: a Windows program started with standard "
+                          "descriptors closed can hang the Wine server and every Wine "
+                          "run after it (all three closed does); a Windows program gets "
+                          "no standard handle only from a Windows starter")
+
     def test_closed_standard_output(self):
+        self._skip_closed_under_wine()
         result = run(TYPICAL_INPUT + b"\n", stdout=subprocess.DEVNULL,
                      preexec_fn=lambda: os.close(1))
         self.assertFails(result, None, expected_error("closed standard output"))
@@ -901,6 +1040,7 @@ class StreamFailures(KatTest):
     ]
 
     def test_closed_standard_error(self):
+        self._skip_closed_under_wine()
         for name, data, closed, stdout, status in self.WITHOUT_STANDARD_ERROR:
             with self.subTest(name):
                 out, _, code = run(data, **with_closed(*closed))
@@ -917,6 +1057,8 @@ class StreamFailures(KatTest):
                 ("directory", self._directory, None),
                 ("file opened write-only", self._write_only_file, None)]:
             with self.subTest(state):
+                if preexec:
+                    self._skip_closed_under_wine()
                 fd = open_stdin() if open_stdin else None
                 try:
                     result = run(stdin=subprocess.DEVNULL if fd is None else fd,
@@ -934,16 +1076,31 @@ class StreamFailures(KatTest):
         given = b"".join(TYPICAL_INPUT.splitlines(keepends=True)[:count])
         proc.stdin.write(given)
         watch.wait_for_input(len(given))
-        return proc
+        return proc, watch
 
     def _at_closing_wait(self, **popen_args):
         """Starts kat, gives it the six numbers and waits until it waits for Enter."""
-        proc = self._waiting_after(6, **popen_args)
+        proc, watch = self._waiting_after(6, **popen_args)
         self.assertEqual(read_exactly(proc.stdout.fileno(), 256), TYPICAL_OUTPUT[:256])
-        return proc
+        return proc, watch
+
+    # The exit status of a run ended by Ctrl+C. Wine ends the program with
+    # status 0 (measured), not with Windows' STATUS_CONTROL_C_EXIT: under
+    # Wine the status is not checked, only what the program wrote.
+    CTRL_C_STATUS = {"linux": -signal.SIGINT, "windows": None}
+
+    def _press_ctrl_c(self, proc, watch):
+        """Sends SIGINT to the program (Wine makes it the console's Ctrl+C)
+        and checks how the run ends."""
+        os.kill(watch.pid, signal.SIGINT)
+        status, expected = self.wait(proc), self.CTRL_C_STATUS[PLATFORM]
+        if expected is None:
+            sys.stderr.write("[exit status %d not checked under Wine] " % status)
+        else:
+            self.assertEqual(status, expected)
 
     def test_last_write_fails_at_normal_end(self):
-        proc = self._at_closing_wait()
+        proc, _ = self._at_closing_wait()
         proc.stdout.close()
         proc.stdin.write(b"\n")
         proc.stdin.close()
@@ -952,9 +1109,8 @@ class StreamFailures(KatTest):
                          expected_error("pipe whose reader has gone"))
 
     def test_ctrl_c_at_the_closing_wait(self):
-        proc = self._at_closing_wait(preexec_fn=_default_signals)
-        proc.send_signal(signal.SIGINT)
-        self.assertEqual(self.wait(proc), -signal.SIGINT)
+        proc, watch = self._at_closing_wait(preexec_fn=_default_signals)
+        self._press_ctrl_c(proc, watch)
         self.assertEqual(proc.stdout.read(), b"")  # the last 12 bytes are lost
         self.assertEqual(proc.stderr.read(), b"")
 
@@ -963,9 +1119,8 @@ class StreamFailures(KatTest):
         # pending is lost
         for count, left in [(0, b""), (4, TYPICAL_OUTPUT[:128])]:
             with self.subTest(numbers_given=count):
-                proc = self._waiting_after(count, preexec_fn=_default_signals)
-                proc.send_signal(signal.SIGINT)
-                self.assertEqual(self.wait(proc), -signal.SIGINT)
+                proc, watch = self._waiting_after(count, preexec_fn=_default_signals)
+                self._press_ctrl_c(proc, watch)
                 self.assertEqual(proc.stdout.read(), left)
                 self.assertEqual(proc.stderr.read(), b"")
 
@@ -974,9 +1129,13 @@ if __name__ == "__main__":
     _options, _argv = _take_options(sys.argv)
     if "kat" in _options:
         KAT = os.path.abspath(_options["kat"])
+    if "runner" in _options:
+        RUNNER = [_options["runner"]]
     PLATFORM = _options.get("platform", "windows" if KAT.lower().endswith(".exe") else "linux")
     if PLATFORM not in PLATFORMS:
         sys.exit("--platform must be one of: %s" % ", ".join(PLATFORMS))
+    if under_wine():
+        TIMEOUT = WINE_TIMEOUT
     if not os.access(KAT, os.X_OK):
         sys.exit("kat program not found at %s (use --kat PATH or KAT=PATH)" % KAT)
     unittest.main(argv=_argv, verbosity=2)
