@@ -6,6 +6,14 @@ status are compared.
 Usage: python3 tests/e2e/test_kat.py --kat /path/to/build/kat [unittest args]
 The program may also be named by the environment variable KAT; without
 either, build/kat in the repository is used.
+
+The Windows program kat.exe is tested the same way under Wine:
+    python3 tests/e2e/test_kat.py --kat build-windows/kat.exe --runner build-windows/wine-run
+--runner CMD starts the program as "CMD program". --platform linux|windows
+says which system's behaviour to expect (error numbers, module name); it is
+windows for a program whose name ends in .exe, linux otherwise. A Windows
+program can only run here under Wine, so "windows" also means "under Wine":
+the cases Wine cannot run as Windows would are skipped with the reason.
 """
 
 import fcntl
@@ -25,24 +33,48 @@ import tty
 import unittest
 
 TIMEOUT = 5  # seconds allowed to every run of the program
+# Under Wine a run takes a tenth of a second with the Wine server already
+# running, but the first one, or every one without that server, seconds.
+WINE_TIMEOUT = 30
 
 KAT = os.environ.get("KAT") or os.path.join(
     os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
     "build", "kat")
+RUNNER = []          # the command that starts the program, if any (--runner)
+PLATFORM = "linux"   # whose behaviour is expected (--platform): linux or windows
+PLATFORMS = ("linux", "windows")
+OPTIONS = ("--kat", "--runner", "--platform")
 
 
-def _take_kat_option(argv):
-    """Removes "--kat PATH" / "--kat=PATH" from argv; returns (path or None, rest)."""
-    path, rest, i = None, [argv[0]], 1
+def _take_options(argv):
+    """Removes "--NAME VALUE" / "--NAME=VALUE" for each of OPTIONS from argv;
+    returns ({name without dashes: value}, rest)."""
+    values, rest, i = {}, [argv[0]], 1
     while i < len(argv):
-        if argv[i] == "--kat" and i + 1 < len(argv):
-            path, i = argv[i + 1], i + 2
-        elif argv[i].startswith("--kat="):
-            path, i = argv[i][len("--kat="):], i + 1
+        name, _, value = argv[i].partition("=")
+        if name in OPTIONS and value:
+            values[name[2:]], i = value, i + 1
+        elif argv[i] in OPTIONS and i + 1 < len(argv):
+            values[argv[i][2:]], i = argv[i + 1], i + 2
         else:
             rest.append(argv[i])
             i += 1
-    return path, rest
+    return values, rest
+
+
+def under_wine():
+    """Whether the program is a Windows program, run here under Wine."""
+    return PLATFORM == "windows"
+
+
+def program_file_name(stem):
+    """The file name a program called stem has on the platform."""
+    return stem + ".exe" if under_wine() else stem
+
+
+def command(program=None):
+    """The command that runs the program (by default the one under test)."""
+    return [*RUNNER, program or KAT]
 
 
 # ---------------------------------------------------------------------------
@@ -64,6 +96,13 @@ def prompts(n):
 def full_output(field):
     """Everything a successful run writes, with the given angle field."""
     return prompts(6) + CRLF * 2 + LABEL + field + UNIT + CRLF + CRLF * 5 + CLOSING
+
+
+def shown_after(step):
+    """What a character device gets once the program has read number step
+    (1 to 6): the next prompt line, or after the sixth number, all the rest
+    up to the wait for Enter."""
+    return PROMPT_LINES[step] if step < 6 else TYPICAL_OUTPUT[len(prompts(6)):]
 
 
 def numbers(text):
@@ -93,6 +132,39 @@ OVERFLOW = ("EOverflow", "Floating point overflow")
 
 def io_error(code):
     return ("EInOutError", "I/O error %d" % code)
+
+
+# The report of a standard stream that cannot be read or written, by the
+# stream's state, on each platform: "I/O error n" gives the system's error
+# number (Linux's errno; under Wine, the Windows error that Wine makes of
+# the Linux call's errno), errors 2 to 5 and Linux's ENOSPC have words of
+# their own, and 101, 104 and 105 are the program's own numbers. A
+# platform missing from an entry cannot produce that state.
+EXPECTED_ERRORS = {
+    # ENOSPC; ERROR_DISK_FULL (112), which has no words of its own
+    "full device": {"linux": DISK_FULL, "windows": io_error(112)},
+    # EPERM; ERROR_ACCESS_DENIED
+    "write-sealed memory file": {"linux": ACCESS_DENIED, "windows": ACCESS_DENIED},
+    # EBADF; ERROR_INVALID_HANDLE
+    "file opened read-only": {"linux": io_error(9), "windows": io_error(6)},
+    "file opened write-only": {"linux": io_error(9), "windows": io_error(6)},
+    # EPIPE; ERROR_PIPE_NOT_CONNECTED, as Wine reports a Linux pipe (a
+    # Windows pipe gives ERROR_NO_DATA, 232)
+    "pipe whose reader has gone": {"linux": io_error(32), "windows": io_error(233)},
+    # EISDIR; ERROR_INVALID_FUNCTION
+    "directory": {"linux": io_error(21), "windows": io_error(1)},
+    # EFBIG: a process's file-size limit, which Windows does not have
+    "file size limit": {"linux": io_error(27)},
+    # the program's own numbers
+    "stream that takes nothing": {"linux": DISK_FULL, "windows": DISK_FULL},
+    "closed standard input": {"linux": io_error(104), "windows": io_error(104)},
+    "closed standard output": {"linux": io_error(105), "windows": io_error(105)},
+}
+
+
+def expected_error(state):
+    """The failure reported for a standard stream in this state."""
+    return EXPECTED_ERRORS[state][PLATFORM]
 
 
 def report_pattern(failure, module=None):
@@ -125,6 +197,26 @@ def with_closed(*descriptors):
     return args
 
 
+def popen(args, **popen_args):
+    """Starts a command that runs the program. Under a runner, whose
+    processes the program may be a child of, the command gets a session of
+    its own, so that kill() ends all of them."""
+    if RUNNER:
+        popen_args["start_new_session"] = True
+    return subprocess.Popen(args, **popen_args)
+
+
+def kill(proc):
+    """Ends a command started by popen(), with every process it started."""
+    if not RUNNER:
+        proc.kill()
+        return
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 def run(data=b"", program=None, prefix=(), **popen_args):
     """Runs the program to its end, standard input fed from data through a
     pipe unless popen_args gives another stdin; standard output and
@@ -133,12 +225,12 @@ def run(data=b"", program=None, prefix=(), **popen_args):
     Returns (stdout, stderr, exit status); a stream not piped gives None."""
     args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     args.update(popen_args)
-    proc = subprocess.Popen([*prefix, program or KAT], **args)
+    proc = popen([*prefix, *command(program)], **args)
     try:
         out, err = proc.communicate(
             data if args["stdin"] == subprocess.PIPE else None, timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
-        proc.kill()
+        kill(proc)
         proc.communicate()
         raise AssertionError("kat did not end within %d s" % TIMEOUT)
     return out, err, proc.returncode
@@ -214,6 +306,13 @@ def feed(test, fd, pieces):
     return written
 
 
+def _is_stdin(pid, descriptor):
+    """Whether the process's descriptor is its standard input (Wine reads
+    standard input through a duplicate of the descriptor)."""
+    return descriptor == 0 or (os.readlink("/proc/%d/fd/%d" % (pid, descriptor))
+                               == os.readlink("/proc/%d/fd/0" % pid))
+
+
 def peak_resident_kib(pid):
     """The largest resident size the process has had, in KiB."""
     with open("/proc/%d/status" % pid) as f:
@@ -221,6 +320,12 @@ def peak_resident_kib(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1])
     raise AssertionError("no VmHWM in /proc/%d/status" % pid)
+
+
+def reset_peak_resident(pid):
+    """Makes the process's peak resident size its present one."""
+    with open("/proc/%d/clear_refs" % pid, "w") as f:
+        f.write("5")
 
 
 def _proc_available():
@@ -233,6 +338,26 @@ def _proc_available():
         return False
 
 
+def _children(pid):
+    """The processes the process has started, or None if /proc cannot tell."""
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            return [int(child) for child in f.read().split()]
+    except OSError:
+        return None
+
+
+def program_process(pid):
+    """The process that runs the program, for a command started as pid:
+    that process itself, or under a runner that starts the program as its
+    child (timeout does), the last of the line of only children."""
+    while True:
+        children = _children(pid)
+        if children is None or len(children) != 1:
+            return pid
+        pid = children[0]
+
+
 class Watcher:
     """Follows a running program through /proc: how many bytes it has read
     and written, and whether it is asleep in a read of standard input."""
@@ -240,9 +365,18 @@ class Watcher:
     def __init__(self, test, pid):
         if not _proc_available():
             test.skipTest("needs /proc/PID/syscall and /proc/PID/io")
-        self.test, self.pid = test, pid
+        if RUNNER and _children(pid) is None:
+            test.skipTest("needs /proc/PID/task/TID/children to find the program "
+                          "under its runner")
+        self.test, self.started, self.pid = test, pid, None
         self.wait_for_input(0)
         self.read_before_input = self._io("rchar")
+        # Wine's start-up writes to the Wine server through the calls that
+        # count the program's bytes; from the first wait for input on, the
+        # program's own are the only ones (measured). Under Wine, written
+        # bytes are counted from there.
+        self.counts_from_start = not under_wine()
+        self.written_before_input = 0 if self.counts_from_start else self._io("wchar")
 
     def _io(self, field):
         with open("/proc/%d/io" % self.pid) as f:
@@ -251,30 +385,34 @@ class Watcher:
                     return int(line.split()[1])
         raise AssertionError("no %s in /proc/%d/io" % (field, self.pid))
 
-    def _asleep_reading_stdin(self):
-        with open("/proc/%d/stat" % self.pid) as f:
+    def _asleep_reading_stdin(self, pid):
+        with open("/proc/%d/stat" % pid) as f:
             stat = f.read()
         state = stat[stat.rindex(")") + 2]
         if state in "ZX":
             self.test.fail("kat ended instead of waiting for input")
         if state != "S":
             return False
-        with open("/proc/%d/syscall" % self.pid) as f:
+        with open("/proc/%d/syscall" % pid) as f:
             call = f.read().split()
-        return len(call) > 1 and call[0] in ("0", "19") and int(call[1], 16) == 0
+        return len(call) > 1 and call[0] in ("0", "19") and _is_stdin(pid, int(call[1], 16))
 
     def written(self):
-        """Bytes the program has written so far (all streams)."""
-        return self._io("wchar")
+        """Bytes the program has written so far (all streams); under Wine,
+        since the first wait for input (see counts_from_start)."""
+        return self._io("wchar") - self.written_before_input
 
     def wait_for_input(self, sent):
         """Waits until the program has read all `sent` bytes given to it and
-        sleeps in the next read of standard input."""
+        sleeps in the next read of standard input. The first wait also
+        finds the program's process."""
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
             try:
+                pid = self.pid or program_process(self.started)
                 consumed = sent == 0 or self._io("rchar") - self.read_before_input >= sent
-                if consumed and self._asleep_reading_stdin():
+                if consumed and self._asleep_reading_stdin(pid):
+                    self.pid = pid
                     return
             except (OSError, ValueError):
                 pass
@@ -305,11 +443,11 @@ class KatTest(unittest.TestCase):
         args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                     bufsize=0)
         args.update(popen_args)
-        proc = subprocess.Popen([KAT], **args)
+        proc = popen(command(), **args)
 
         def stop():
             if proc.poll() is None:
-                proc.kill()
+                kill(proc)
             proc.wait()
             for stream in (proc.stdin, proc.stdout, proc.stderr):
                 if stream:
@@ -532,6 +670,10 @@ class LongInput(KatTest):
     LINE_LENGTH = 1 << 30
     CHUNK = 1 << 20
     PEAK_LIMIT_KIB = 4 * 1024
+    # Under Wine, whose own libraries are resident in the process, only
+    # how far the resident size grows during the line tells of the program:
+    # the peak is reset when the program first waits for input.
+    WINE_PEAK_GROWTH_LIMIT_KIB = 1024
     # every byte but LF, which would end the line, and 0x1A, which would end
     # the input
     LINE_BYTES = bytes(b for b in range(256) if b not in (0x0A, 0x1A))
@@ -549,17 +691,25 @@ class LongInput(KatTest):
             os.close(r)
         try:
             watch = Watcher(self, proc.pid)
+            if under_wine():
+                reset_peak_resident(watch.pid)
+            peak_at_start = peak_resident_kib(watch.pid)
             sent = feed(self, w, itertools.chain([TYPICAL_INPUT[:-1] + b" "], line))
             # All of it read, and the line not yet ended: kat waits for more.
             watch.wait_for_input(sent)
-            peak = peak_resident_kib(proc.pid)
+            peak = peak_resident_kib(watch.pid)
         finally:
             os.close(w)
         status = self.wait(proc)
         self.assertSucceeds((proc.stdout.read(), proc.stderr.read(), status), TYPICAL_OUTPUT)
         sys.stderr.write("[peak resident size %d KiB] " % peak)
-        self.assertLess(peak, self.PEAK_LIMIT_KIB,
-                        "peak resident size %d KiB after a %d-byte line" % (peak, sent))
+        if under_wine():
+            self.assertLess(peak - peak_at_start, self.WINE_PEAK_GROWTH_LIMIT_KIB,
+                            "peak resident size grew from %d to %d KiB during a %d-byte line"
+                            % (peak_at_start, peak, sent))
+        else:
+            self.assertLess(peak, self.PEAK_LIMIT_KIB,
+                            "peak resident size %d KiB after a %d-byte line" % (peak, sent))
 
 
 class ComputationFailures(KatTest):
@@ -603,7 +753,8 @@ class FailureReport(KatTest):
         """A copy is named by its own file name, and a symbolic link as it
         was invoked, not by the file it leads to."""
         with tempfile.TemporaryDirectory() as folder:
-            for name, make in [("poligon", shutil.copy2), ("azymut", os.symlink)]:
+            for stem, make in [("poligon", shutil.copy2), ("azymut", os.symlink)]:
+                name = program_file_name(stem)
                 with self.subTest(name):
                     path = os.path.join(folder, name)
                     make(KAT, path)
@@ -613,6 +764,9 @@ class FailureReport(KatTest):
     def test_module_started_from_an_open_file(self):
         """A program started from an open file (fexecve) is named as its
         starter called it, not by the descriptor."""
+        if under_wine():
+            self.skipTest("under Wine: Windows starts a program by its path only; "
+                          "starting one from an open file (fexecve) is Linux's")
         starter = ("import os, sys\n"
                    "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
                    "os.execve(fd, ['azymut'], {})\n")
@@ -624,6 +778,10 @@ class FailureReport(KatTest):
     def test_module_deleted_during_the_run(self):
         """Guards against the name of an executable deleted (or replaced by
         an upgrade) while the run waits for input."""
+        if under_wine():
+            self.skipTest("under Wine: Windows does not let the file of a running "
+                          "program be deleted or replaced; Wine, which does, would "
+                          "only show its own record of the name")
         with tempfile.TemporaryDirectory() as folder:
             copy = os.path.join(folder, "poligon")
             shutil.copy2(KAT, copy)
@@ -685,6 +843,10 @@ class OutputTiming(KatTest):
         self.assertEqual(proc.stderr.read(), b"")
 
     def test_terminal_dialogue(self):
+        if under_wine():
+            self.skipTest("under Wine: a terminal on a standard stream makes Wine put a "
+                          "console of its own between the program and the terminal, "
+                          "which renders the output with escape sequences of its own")
         master, slave = pty.openpty()
         self.addCleanup(os.close, master)
         tty.setraw(slave)  # no echo, no output translation
@@ -702,7 +864,7 @@ class OutputTiming(KatTest):
             os.write(master, line)
             sent += len(line)
             watch.wait_for_input(sent)
-            expected = PROMPT_LINES[step] if step < 6 else TYPICAL_OUTPUT[len(prompts(6)):]
+            expected = shown_after(step)
             self.assertEqual(read_exactly(master, len(expected)), expected,
                              "shown after number %d, before the next read" % step)
             self.assertEqual(watch.written(), len(prompts(min(step + 1, 6)))
@@ -710,6 +872,27 @@ class OutputTiming(KatTest):
         os.write(master, b"\n")
         self.assertEqual(self.wait(proc), 0)
         self.assertEqual(read_available(master), b"")
+        self.assertEqual(proc.stderr.read(), b"")
+
+    def test_null_device_gets_each_line_at_its_end(self):
+        """The null device is a character device, as a console is: each
+        line is written at its end, before the next number is read, and the
+        closing text before the wait for Enter."""
+        proc = self.start(stdout=subprocess.DEVNULL)
+        watch = Watcher(self, proc.pid)
+        if watch.counts_from_start:
+            self.assertEqual(watch.written(), len(PROMPT_LINES[0]))
+        sent, before = 0, watch.written()
+        for step, line in enumerate(TYPICAL_INPUT.splitlines(keepends=True), start=1):
+            proc.stdin.write(line)
+            sent += len(line)
+            watch.wait_for_input(sent)
+            self.assertEqual(watch.written() - before, len(shown_after(step)),
+                             "bytes written after number %d, before the next read" % step)
+            before = watch.written()
+        proc.stdin.write(b"\n")
+        proc.stdin.close()
+        self.assertEqual(self.wait(proc), 0)
         self.assertEqual(proc.stderr.read(), b"")
 
 
@@ -740,23 +923,29 @@ class StreamFailures(KatTest):
         return os.open(path, os.O_WRONLY)
 
     def test_failed_writes(self):
-        for name, open_stdout, failure in [
-                ("/dev/full", lambda: os.open("/dev/full", os.O_WRONLY), DISK_FULL),
-                ("write-sealed memory file", self._sealed_file, ACCESS_DENIED),
-                ("file opened read-only", self._read_only_file, io_error(9)),
-                ("pipe whose reader has gone", self._pipe_without_reader, io_error(32))]:
-            with self.subTest(name):
+        for state, open_stdout in [
+                ("full device", lambda: os.open("/dev/full", os.O_WRONLY)),
+                ("write-sealed memory file", self._sealed_file),
+                ("file opened read-only", self._read_only_file),
+                ("pipe whose reader has gone", self._pipe_without_reader)]:
+            with self.subTest(state):
                 fd = open_stdout()
                 try:
                     result = run(TYPICAL_INPUT + b"\n", stdout=fd)
                 finally:
                     os.close(fd)
-                self.assertFails(result, None, failure)
+                self.assertFails(result, None, expected_error(state))
 
     def _tracer_making_writes_take_nothing(self, writes):
         """A command prefix under which the given write calls of the run
         (strace's numbering: 2 is the second, 2+ the second and all later)
         return 0."""
+        if under_wine():
+            # Measured: under strace's injection, Wine's WriteFile calls
+            # write(2) again until it has taken everything.
+            self.skipTest("under Wine: WriteFile writes again after a write(2) that took "
+                          "no bytes, so no stream that takes nothing can be made from "
+                          "outside the program")
         strace = shutil.which("strace")
         if strace is None:
             if os.environ.get("CI"):
@@ -778,7 +967,7 @@ class StreamFailures(KatTest):
             with self.subTest(name):
                 tracer = self._tracer_making_writes_take_nothing(write)
                 result = run(TYPICAL_INPUT + b"\n", prefix=tracer, env=env, **popen_args)
-                self.assertFails(result, left, DISK_FULL)
+                self.assertFails(result, left, expected_error("stream that takes nothing"))
 
     def test_report_to_a_stream_that_takes_nothing(self):
         """Guards the report's own write: standard error that takes no bytes
@@ -788,13 +977,16 @@ class StreamFailures(KatTest):
         self.assertEqual(run(b"abc\n", prefix=tracer, env=env), (prompts(1), b"", 1))
 
     def test_file_size_limit(self):
+        if under_wine():
+            self.skipTest("under Wine: a file-size limit (RLIMIT_FSIZE) is a Linux "
+                          "process limit that Windows has no counterpart of")
         # The first 128-byte block already exceeds a limit of 0 bytes.
         def no_file_growth():
             resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.RLIM_INFINITY))
         with tempfile.TemporaryFile() as f:
             _, err, status = run(TYPICAL_INPUT + b"\n", stdout=f.fileno(), preexec_fn=no_file_growth)
             f.seek(0)
-            self.assertFails((f.read(), err, status), b"", io_error(27))
+            self.assertFails((f.read(), err, status), b"", expected_error("file size limit"))
 
     def test_failure_reported_under_an_address_space_limit(self):
         # Guards the failure path against allocating: wherever the memory
@@ -802,6 +994,10 @@ class StreamFailures(KatTest):
         if os.environ.get("KAT_SANITIZED"):
             self.skipTest("sanitizer build: AddressSanitizer reserves more address space "
                           "than any limit tried")
+        if under_wine():
+            self.skipTest("under Wine: an address-space limit (RLIMIT_AS) is a Linux "
+                          "process limit, and Wine itself reserves far more address "
+                          "space than any limit tried")
         tried = 0
         for limit_kib in range(1024, 8 * 1024 + 1, 64):
             def limit_address_space(limit=limit_kib * 1024):
@@ -816,10 +1012,18 @@ class StreamFailures(KatTest):
                                      failure)
         self.assertGreater(tried, 0, "no limit up to 8 MiB let kat run")
 
+    def _skip_closed_under_wine(self):
+        if under_wine():
+            self.skipTest("under Wine: a Windows program started with standard "
+                          "descriptors closed can hang the Wine server and every Wine "
+                          "run after it (all three closed does); a Windows program gets "
+                          "no standard handle only from a Windows starter")
+
     def test_closed_standard_output(self):
+        self._skip_closed_under_wine()
         result = run(TYPICAL_INPUT + b"\n", stdout=subprocess.DEVNULL,
                      preexec_fn=lambda: os.close(1))
-        self.assertFails(result, None, io_error(105))
+        self.assertFails(result, None, expected_error("closed standard output"))
 
     # Runs without standard error: a report that cannot be written is lost,
     # and the exit status alone tells of the failure.
@@ -836,6 +1040,7 @@ class StreamFailures(KatTest):
     ]
 
     def test_closed_standard_error(self):
+        self._skip_closed_under_wine()
         for name, data, closed, stdout, status in self.WITHOUT_STANDARD_ERROR:
             with self.subTest(name):
                 out, _, code = run(data, **with_closed(*closed))
@@ -847,11 +1052,13 @@ class StreamFailures(KatTest):
         return os.open(tempfile.gettempdir(), os.O_RDONLY | os.O_DIRECTORY)
 
     def test_failed_reads(self):
-        for name, open_stdin, preexec, failure in [
-                ("closed", None, with_closed(0)["preexec_fn"], io_error(104)),
-                ("a directory", self._directory, None, io_error(21)),
-                ("a file opened write-only", self._write_only_file, None, io_error(9))]:
-            with self.subTest(name):
+        for state, open_stdin, preexec in [
+                ("closed standard input", None, with_closed(0)["preexec_fn"]),
+                ("directory", self._directory, None),
+                ("file opened write-only", self._write_only_file, None)]:
+            with self.subTest(state):
+                if preexec:
+                    self._skip_closed_under_wine()
                 fd = open_stdin() if open_stdin else None
                 try:
                     result = run(stdin=subprocess.DEVNULL if fd is None else fd,
@@ -859,7 +1066,7 @@ class StreamFailures(KatTest):
                 finally:
                     if fd is not None:
                         os.close(fd)
-                self.assertFails(result, prompts(1), failure)
+                self.assertFails(result, prompts(1), expected_error(state))
 
     def _waiting_after(self, count, **popen_args):
         """Starts kat, gives it the first count numbers and waits until it
@@ -869,26 +1076,41 @@ class StreamFailures(KatTest):
         given = b"".join(TYPICAL_INPUT.splitlines(keepends=True)[:count])
         proc.stdin.write(given)
         watch.wait_for_input(len(given))
-        return proc
+        return proc, watch
 
     def _at_closing_wait(self, **popen_args):
         """Starts kat, gives it the six numbers and waits until it waits for Enter."""
-        proc = self._waiting_after(6, **popen_args)
+        proc, watch = self._waiting_after(6, **popen_args)
         self.assertEqual(read_exactly(proc.stdout.fileno(), 256), TYPICAL_OUTPUT[:256])
-        return proc
+        return proc, watch
+
+    # The exit status of a run ended by Ctrl+C. Wine ends the program with
+    # status 0 (measured), not with Windows' STATUS_CONTROL_C_EXIT: under
+    # Wine the status is not checked, only what the program wrote.
+    CTRL_C_STATUS = {"linux": -signal.SIGINT, "windows": None}
+
+    def _press_ctrl_c(self, proc, watch):
+        """Sends SIGINT to the program (Wine makes it the console's Ctrl+C)
+        and checks how the run ends."""
+        os.kill(watch.pid, signal.SIGINT)
+        status, expected = self.wait(proc), self.CTRL_C_STATUS[PLATFORM]
+        if expected is None:
+            sys.stderr.write("[exit status %d not checked under Wine] " % status)
+        else:
+            self.assertEqual(status, expected)
 
     def test_last_write_fails_at_normal_end(self):
-        proc = self._at_closing_wait()
+        proc, _ = self._at_closing_wait()
         proc.stdout.close()
         proc.stdin.write(b"\n")
         proc.stdin.close()
         status = self.wait(proc)
-        self.assertFails((None, proc.stderr.read(), status), None, io_error(32))
+        self.assertFails((None, proc.stderr.read(), status), None,
+                         expected_error("pipe whose reader has gone"))
 
     def test_ctrl_c_at_the_closing_wait(self):
-        proc = self._at_closing_wait(preexec_fn=_default_signals)
-        proc.send_signal(signal.SIGINT)
-        self.assertEqual(self.wait(proc), -signal.SIGINT)
+        proc, watch = self._at_closing_wait(preexec_fn=_default_signals)
+        self._press_ctrl_c(proc, watch)
         self.assertEqual(proc.stdout.read(), b"")  # the last 12 bytes are lost
         self.assertEqual(proc.stderr.read(), b"")
 
@@ -897,17 +1119,23 @@ class StreamFailures(KatTest):
         # pending is lost
         for count, left in [(0, b""), (4, TYPICAL_OUTPUT[:128])]:
             with self.subTest(numbers_given=count):
-                proc = self._waiting_after(count, preexec_fn=_default_signals)
-                proc.send_signal(signal.SIGINT)
-                self.assertEqual(self.wait(proc), -signal.SIGINT)
+                proc, watch = self._waiting_after(count, preexec_fn=_default_signals)
+                self._press_ctrl_c(proc, watch)
                 self.assertEqual(proc.stdout.read(), left)
                 self.assertEqual(proc.stderr.read(), b"")
 
 
 if __name__ == "__main__":
-    _path, _argv = _take_kat_option(sys.argv)
-    if _path:
-        KAT = os.path.abspath(_path)
+    _options, _argv = _take_options(sys.argv)
+    if "kat" in _options:
+        KAT = os.path.abspath(_options["kat"])
+    if "runner" in _options:
+        RUNNER = [_options["runner"]]
+    PLATFORM = _options.get("platform", "windows" if KAT.lower().endswith(".exe") else "linux")
+    if PLATFORM not in PLATFORMS:
+        sys.exit("--platform must be one of: %s" % ", ".join(PLATFORMS))
+    if under_wine():
+        TIMEOUT = WINE_TIMEOUT
     if not os.access(KAT, os.X_OK):
         sys.exit("kat program not found at %s (use --kat PATH or KAT=PATH)" % KAT)
     unittest.main(argv=_argv, verbosity=2)
