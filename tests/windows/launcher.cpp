@@ -13,6 +13,9 @@
 //              standard output or standard error
 //   no-reader  for OUTPUT and ERROR, a pipe whose reading end is closed
 //              before the start
+//   full       for OUTPUT and ERROR, a pipe that does not wait (PIPE_NOWAIT),
+//              filled before the start and never read: a write to it
+//              succeeds and takes no bytes
 //   wrong-end  the end of a pipe that cannot be used that way: its writing
 //              end for INPUT, its reading end for OUTPUT and ERROR
 //   null       no handle (NULL)
@@ -38,6 +41,9 @@ constexpr UINT kLauncherFailed = 100;
 constexpr DWORD kPipeSize = 64 * 1024;
 
 constexpr DWORD kTimeLimitMs = 60 * 1000;
+
+// The buffer of the pipe that is filled before the start.
+constexpr DWORD kFullPipeSize = 4096;
 
 [[noreturn]] void fail(std::string_view what, DWORD error = GetLastError()) {
   std::string line = "launcher: ";
@@ -105,8 +111,34 @@ struct Stream {
   HANDLE copied = nullptr;  // for a `pipe` OUTPUT or ERROR: the end the launcher reads
 };
 
+// A named pipe in the mode that does not wait, filled up: a write to its
+// writing end returns at once, having taken nothing. The reading end stays
+// open, unread, until the launcher ends.
+HANDLE full_pipe() {
+  const std::string name =
+      "\\\\.\\pipe\\kat-launcher-full-" + std::to_string(GetCurrentProcessId());
+  const HANDLE reader =
+      CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 0,
+                       kFullPipeSize, 0, nullptr);
+  if (reader == INVALID_HANDLE_VALUE) fail("CreateNamedPipe");
+  const HANDLE writer =
+      CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (writer == INVALID_HANDLE_VALUE) fail("opening the named pipe");
+  DWORD mode = PIPE_NOWAIT;
+  if (!SetNamedPipeHandleState(writer, &mode, nullptr, nullptr)) fail("SetNamedPipeHandleState");
+  const std::string filler(kFullPipeSize, 'x');
+  for (int round = 0;; ++round) {
+    DWORD written = 0;
+    if (!WriteFile(writer, filler.data(), kFullPipeSize, &written, nullptr))
+      fail("filling the pipe");
+    if (written == 0) return writer;
+    if (round == 1000) fail("the pipe does not fill", 0);
+  }
+}
+
 Stream stream_for(std::string_view kind, bool input) {
   if (kind == "null") return {nullptr, nullptr};
+  if (kind == "full" && !input) return {inherited(full_pipe()), nullptr};
   if (kind == "invalid") return {INVALID_HANDLE_VALUE, nullptr};
   const bool known = kind == "pipe" || kind == "wrong-end" || (kind == "no-reader" && !input);
   if (!known) fail(std::string("no handle kind ").append(kind).append(" for this stream"), 0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """kat.exe with standard handles that only a Windows program can give it: no
-handle, an invalid handle, Windows pipes, the wrong end of a pipe.
+handle, an invalid handle, Windows pipes, the wrong end of a pipe, a pipe
+that takes nothing.
 launcher.exe (launcher.cpp beside this file) starts kat.exe with the handles
 named on its command line, copies what kat.exe wrote to its own standard
 output and standard error, and ends with kat.exe's exit code; these tests
@@ -18,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 import test_kat  # noqa: E402
-from test_kat import (ACCESS_DENIED, INVALID_INPUT, TYPICAL_INPUT, TYPICAL_OUTPUT,  # noqa: E402
+from test_kat import (ACCESS_DENIED, DISK_FULL, INVALID_INPUT, TYPICAL_INPUT, TYPICAL_OUTPUT,  # noqa: E402
                       KatTest, io_error, prompts)
 
 ENTER = b"\n"
@@ -67,6 +68,9 @@ class Handles(KatTest):
         # Windows' ERROR_NO_DATA: the pipe is being closed.
         ("output pipe without a reader", "pipe no-reader pipe", TYPICAL_INPUT + ENTER, b"",
          io_error(232)),
+        # A write that succeeds and takes nothing would be tried for ever.
+        ("output to a pipe that takes nothing", "pipe full pipe", TYPICAL_INPUT + ENTER, b"",
+         DISK_FULL),
         ("input and output pipes", "pipe pipe pipe", TYPICAL_INPUT + ENTER, TYPICAL_OUTPUT,
          None),
         ("invalid number, report through a pipe", "pipe pipe pipe", b"abc\n", prompts(1),
@@ -97,6 +101,8 @@ class Handles(KatTest):
         ("invalid number, error to a pipe's reading end", "pipe pipe wrong-end", b"abc\n",
          prompts(1), 1),
         ("invalid number, error pipe without a reader", "pipe pipe no-reader", b"abc\n",
+         prompts(1), 1),
+        ("invalid number, error to a pipe that takes nothing", "pipe pipe full", b"abc\n",
          prompts(1), 1),
         ("no input handle either", "null pipe null", b"", prompts(1), 1),
         ("no output handle either", "pipe null null", TYPICAL_INPUT + ENTER, b"", 1),
