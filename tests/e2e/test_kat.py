@@ -171,8 +171,10 @@ def report_pattern(failure, module=None):
     """The whole standard error of a failed run; group 1 is the code location."""
     cls, message = failure
     module = os.path.basename(KAT) if module is None else module
+    if isinstance(module, str):
+        module = module.encode()
     return re.compile(
-        b"Exception " + re.escape(cls.encode()) + b" in module " + re.escape(module.encode())
+        b"Exception " + re.escape(cls.encode()) + b" in module " + re.escape(module)
         + rb" at ([0-9A-F]{8,})\.\r\n" + re.escape(message.encode()) + rb"\.\r\n\r\n")
 
 
@@ -760,6 +762,22 @@ class FailureReport(KatTest):
                     make(KAT, path)
                     self.assertFails(run(b"abc\n", program=path), prompts(1), INVALID_INPUT,
                                      module=name)
+
+    def test_module_name_in_the_code_page_of_a_console(self):
+        """Windows: the whole report is converted from the ANSI code page,
+        where a program named kät.exe has 0xE4 for its ä, to the OEM code
+        page of a console, where the ä is 0x84 (code pages 1252 and 437 or
+        850 in the locale given here). Linux has one code page: the file
+        name's bytes are written as they are."""
+        stem = "k\u00e4t"
+        module = b"k\x84t.exe" if under_wine() else stem.encode()
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+        environment["LANG"] = "C.UTF-8"
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, program_file_name(stem))
+            shutil.copy2(KAT, path)
+            self.assertFails(run(b"abc\n", program=path, env=environment), prompts(1),
+                             INVALID_INPUT, module=module)
 
     def test_module_started_from_an_open_file(self):
         """A program started from an open file (fexecve) is named as its
