@@ -7,6 +7,10 @@ find_program(KAT_WINE wine)
 if(NOT KAT_WINE)
   message(WARNING "kat: Wine is not installed; the Windows tests cannot run")
 endif()
+# The server and the start-up program of the same Wine.
+get_filename_component(_kat_wine_folder "${KAT_WINE}" DIRECTORY)
+find_program(KAT_WINESERVER wineserver HINTS ${_kat_wine_folder})
+find_program(KAT_WINEBOOT wineboot HINTS ${_kat_wine_folder})
 set(KAT_WINEPREFIX ${PROJECT_BINARY_DIR}/wine-prefix CACHE PATH
     "Wine prefix for the test runs, made on first use")
 set(KAT_WINE_TIMEOUT 300 CACHE STRING "Seconds that one Wine run may take")
@@ -15,10 +19,11 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${PROJECT_BINARY_DIR}/wine-
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-session.in ${PROJECT_BINARY_DIR}/wine-session @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run)
 
-# Makes every test of the current folder need the running Wine server.
+# Makes every test of the current folder need the running Wine server, and
+# bounds each: a hung server fails the run in minutes, not in hours.
 function(kat_tests_need_wine)
   get_property(tests DIRECTORY PROPERTY TESTS)
   if(tests)
-    set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine)
+    set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
   endif()
 endfunction()
