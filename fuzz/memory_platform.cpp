@@ -153,7 +153,5 @@ std::uintptr_t image_base() noexcept {
   return reinterpret_cast<std::uintptr_t>(__ehdr_start);
 }
 
-void to_error_code_page(std::span<char>) noexcept {}
-
 }  // namespace platform
 }  // namespace kat

@@ -24,7 +24,9 @@ struct IoResult {
 
   static constexpr IoResult program(int code) noexcept { return {code, Source::program}; }
   static constexpr IoResult platform(int error) noexcept { return {error, Source::platform}; }
-  constexpr bool failed() const noexcept { return code != 0; }
+  // A platform's failure is one whatever its number, even a call that
+  // failed without saying why (0).
+  constexpr bool failed() const noexcept { return code != 0 || source == Source::platform; }
 };
 
 }  // namespace kat

@@ -63,9 +63,13 @@ std::string_view executable_path() noexcept;
 std::uintptr_t image_base() noexcept;
 
 // Converts the text in place from the code page of the program's texts to
-// the one standard error is shown in, where the platform has two (on
-// Windows, ANSI to OEM).
+// the one standard error is shown in: on Windows, from ANSI to OEM. Other
+// platforms have one code page, and nothing to do.
+#if defined(_WIN32)
 void to_error_code_page(std::span<char> text) noexcept;
+#else
+inline void to_error_code_page(std::span<char>) noexcept {}
+#endif
 
 // What follows is the same on every platform (platform_shared.cpp).
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
-#include <span>
 #include <string_view>
 
 #include "platform.hpp"
@@ -86,8 +85,5 @@ std::string_view executable_path() noexcept {
 std::uintptr_t image_base() noexcept {
   return reinterpret_cast<std::uintptr_t>(__ehdr_start);
 }
-
-// Linux has one code page for everything.
-void to_error_code_page(std::span<char>) noexcept {}
 
 }  // namespace kat::platform

@@ -64,15 +64,21 @@ bool bind(StandardStream stream, Device& device) noexcept {
 }
 
 Moved read_input(char* buffer, std::size_t capacity) noexcept {
-  DWORD count = 0;
   const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD));
-  if (ReadFile(handle_of(StandardStream::input), buffer, asked, &count, nullptr)) {
-    return {static_cast<std::ptrdiff_t>(std::min(count, asked)), 0};
+  for (;;) {
+    DWORD count = 0;
+    SetLastError(ERROR_SUCCESS);
+    const BOOL read = ReadFile(handle_of(StandardStream::input), buffer, asked, &count, nullptr);
+    const DWORD error = GetLastError();
+    // Ctrl+C interrupts a console read, which then returns nothing, while
+    // the system's handler is ending the process on another thread: that
+    // is no end of the input. Read again, as after an interrupted call.
+    if (error == ERROR_OPERATION_ABORTED && (!read || count == 0)) continue;
+    if (read) return {static_cast<std::ptrdiff_t>(std::min(count, asked)), 0};
+    // The writing end of a pipe has closed: the input has ended.
+    if (error == ERROR_BROKEN_PIPE) return {0, 0};
+    return {-1, static_cast<int>(error)};
   }
-  const DWORD error = GetLastError();
-  // The writing end of a pipe has closed: the input has ended.
-  if (error == ERROR_BROKEN_PIPE) return {0, 0};
-  return {-1, static_cast<int>(error)};
 }
 
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {

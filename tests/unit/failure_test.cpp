@@ -73,6 +73,18 @@ TEST(CheckIo, RaisesWithTheCodeAndTheCallersLocation) {
   }
 }
 
+// A call that failed without an error number still failed: its read is not
+// the end of the input, nor its write a success.
+TEST(CheckIo, PlatformFailureWithoutANumberIsAFailure) {
+  try {
+    check_io(IoResult::platform(0));
+    FAIL() << "no failure raised";
+  } catch (const EInOutError& failure) {
+    EXPECT_EQ(failure.error_code(), 0);
+    EXPECT_EQ(failure.message(), "I/O error 0");
+  }
+}
+
 struct FlagCase {
   int flags;
   const char* class_name;

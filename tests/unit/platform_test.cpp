@@ -75,8 +75,8 @@ void set_sse_control_and_status(std::uint32_t word) {
 TEST(Start, SetsTheWorkingArithmeticWhateverItFinds) {
   const std::uint16_t saved_x87 = x87_control_word();
   const std::uint32_t saved_sse = sse_control_and_status();
-  set_x87_control_word(0x0C72);            // 24-bit significand, towards zero, two faults unmasked
-  set_sse_control_and_status(0x7F80 | 1);  // towards minus infinity, invalid flag raised
+  set_x87_control_word(0x0C72);  // 24-bit significand, towards zero, three faults unmasked
+  set_sse_control_and_status(0x7F80 | 1);  // towards zero, invalid flag raised
 
   start();
 
