@@ -11,8 +11,10 @@ if(WIN32)
   # that cannot run.
   add_compile_options(-fstack-protector-strong -ffunction-sections -fdata-sections)
   add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  # No link time in the header, so that two builds give the same bytes.
   add_link_options(-static -fstack-protector-strong
-                   -Wl,--dynamicbase,--high-entropy-va,--nxcompat -Wl,--gc-sections)
+                   -Wl,--dynamicbase,--high-entropy-va,--nxcompat -Wl,--gc-sections
+                   -Wl,--no-insert-timestamp)
   set(KAT_CAN_LINK_STATIC ON)
   function(kat_link_static target)
   endfunction()

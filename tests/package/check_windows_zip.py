@@ -11,6 +11,7 @@ Usage: check_windows_zip.py CPACK OBJDUMP BUILD_DIR SOURCE_DIR VERSION RUNNER
 
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -18,7 +19,9 @@ import zipfile
 
 from typical_run import typical_run_problems
 
-SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll", "user32.dll"}
+# USER32 is loaded only when a report is written, not imported.
+SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll"}
+VERSION_INFO_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
 DLL_CHARACTERISTICS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"]
 
 
@@ -45,11 +48,22 @@ def program_problems(objdump, exe, version):
     with open(exe, "rb") as f:
         image = f.read()
     for key in ("FileVersion", "ProductVersion"):
-        entry = (key + "\0").encode("utf-16-le")
-        position = image.find(entry)
-        value = image[position + len(entry):position + len(entry) + 64].split(b"\0\0\0")[0]
-        if position < 0 or version.encode("utf-16-le") not in value + b"\0":
-            problems.append("the version resource's %s is not %s" % (key, version))
+        # The string entry: its key, padding to four bytes, its value, a NUL.
+        entry = re.search(re.escape((key + "\0").encode("utf-16-le")) + rb"(?:\0\0)?"
+                          + rb"((?:[^\0]\0)*)\0\0", image)
+        value = entry.group(1).decode("utf-16-le") if entry else None
+        if value != version:
+            problems.append("the version resource's %s is %r, not %s" % (key, value, version))
+    # The fixed part: the file and product versions as four 16-bit numbers.
+    position = image.find(VERSION_INFO_SIGNATURE)
+    fields = struct.unpack_from("<6I", image, position) if position >= 0 else None
+    numbers = tuple(int(n) for n in version.split(".")) + (0,)
+    for name, high, low in (("file", 2, 3), ("product", 4, 5)):
+        found = None if fields is None else (fields[high] >> 16, fields[high] & 0xFFFF,
+                                             fields[low] >> 16, fields[low] & 0xFFFF)
+        if found != numbers:
+            problems.append("the version resource's fixed %s version is %s, not %s"
+                            % (name, found, numbers))
     return problems
 
 

@@ -17,10 +17,11 @@ import subprocess
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(TESTS, "e2e"))
 import test_kat  # noqa: E402
-from test_kat import (ACCESS_DENIED, DISK_FULL, INVALID_INPUT, TYPICAL_INPUT, TYPICAL_OUTPUT,  # noqa: E402
-                      KatTest, io_error, prompts)
+from test_kat import (ACCESS_DENIED, DISK_FULL, INVALID_INPUT,  # noqa: E402
+                      TYPICAL_INPUT, TYPICAL_OUTPUT, KatTest, io_error, prompts)
 
 ENTER = b"\n"
 # Seconds for one run; the launcher itself gives kat.exe a minute.
