@@ -22,7 +22,7 @@ TEST(BaseName, LastComponentOfThePlatformsPaths) {
     {"", ""},
 #if defined(_WIN32)
     {"C:\\Program Files\\kat\\kat.exe", "kat.exe"},
-    {"Z:/work/build/kat.exe", "kat.exe"},
+    {"D:/pomiary/bin/kat.exe", "kat.exe"},
     {"\\\\server\\share\\kat.exe", "kat.exe"},
     {"C:kat.exe", "kat.exe"},  // relative to the drive's current folder
 #else
