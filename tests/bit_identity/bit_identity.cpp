@@ -32,8 +32,9 @@
 // The computation units expect the x87 unit to round to nearest with a
 // 64-bit significand (control word 0x037F) and the SSE unit to round to
 // nearest with every exception masked (MXCSR 0x1F80). Linux starts a process
-// that way, Windows with a 53-bit significand (0x027F), so the program sets
-// both itself before anything else, and checks at the end that they held.
+// that way, Windows with a 53-bit significand (0x027F), so the program puts
+// them into that mode as kat does, with the platform's start(), before
+// anything else, checks that it holds, and checks again at the end.
 //
 // The status flags are cleared before each call and read after it from the
 // two units directly, not through <cfenv>: the MinGW run-time asks the
@@ -57,7 +58,9 @@
 
 #include "angle.hpp"
 #include "fixed_field.hpp"
+#include "floating_point_registers.hpp"
 #include "number_reader.hpp"
+#include "platform.hpp"
 
 namespace {
 
@@ -68,45 +71,29 @@ constexpr std::uint64_t kBlockSize = 10000;
 // ---------------------------------------------------------------------------
 // The floating-point mode.
 
-constexpr std::uint16_t kX87Control = 0x037F;  // 64-bit significand, to nearest, all masked
-constexpr std::uint32_t kSseControl = 0x1F80;  // to nearest, all masked, no flush to zero
+using kat::testing::kExceptionFlags;
+using kat::testing::kWorkingSseControl;
+using kat::testing::kWorkingX87Control;
+using kat::testing::kX87ControlBits;
+using kat::testing::set_sse_control_and_status;
+using kat::testing::sse_control_and_status;
+using kat::testing::x87_control_word;
+using kat::testing::x87_status_word;
 
-// The SSE unit's control and status register (MXCSR), read and written.
-std::uint32_t sse_register() noexcept {
-  std::uint32_t value = 0;
-  __asm__ __volatile__("stmxcsr %0" : "=m"(value));
-  return value;
-}
-
-void set_sse_register(std::uint32_t value) noexcept {
-  __asm__ __volatile__("ldmxcsr %0" : : "m"(value));
-}
-
-void set_floating_point_mode() noexcept {
-  const std::uint16_t x87 = kX87Control;
-  __asm__ __volatile__("fldcw %0" : : "m"(x87));
-  set_sse_register(kSseControl);
-}
-
-// Whether the rounding, precision and exception masks are those set above
-// (the status flags and the reserved bits left out).
+// Whether the rounding, precision and exception masks are the program's
+// working mode (the status flags and the reserved bits left out).
 bool floating_point_mode_holds() noexcept {
-  std::uint16_t x87 = 0;
-  __asm__ __volatile__("fnstcw %0" : "=m"(x87));
-  constexpr std::uint16_t kX87Meaningful = 0x0F3F;  // masks, precision, rounding
   constexpr std::uint32_t kSseMeaningful = 0xFFC0;  // all but the six flags
-  return (x87 & kX87Meaningful) == (kX87Control & kX87Meaningful) &&
-         (sse_register() & kSseMeaningful) == kSseControl;
+  return (x87_control_word() & kX87ControlBits) == (kWorkingX87Control & kX87ControlBits) &&
+         (sse_control_and_status() & kSseMeaningful) == kWorkingSseControl;
 }
 
 // The exception flags of both units, in the order of their status bits:
 // invalid, denormal operand, division by zero, overflow, underflow, inexact.
 constexpr unsigned kInvalid = 1, kDivisionByZero = 4, kOverflow = 8, kUnderflow = 16, kInexact = 32;
-constexpr unsigned kAllFlags = 0x3f;
-
 void clear_flags() noexcept {
   __asm__ __volatile__("fnclex");
-  set_sse_register(sse_register() & ~kAllFlags);
+  set_sse_control_and_status(sse_control_and_status() & ~kExceptionFlags);
 }
 
 // The flags raised since they were last cleared, in this program's own
@@ -114,9 +101,7 @@ void clear_flags() noexcept {
 // and inexact (the denormal operand flag, which <cfenv> does not know
 // either, left out).
 unsigned raised_flags() noexcept {
-  std::uint16_t x87 = 0;
-  __asm__ __volatile__("fnstsw %0" : "=m"(x87));
-  const unsigned raised = (x87 | sse_register()) & kAllFlags;
+  const unsigned raised = (x87_status_word() | sse_control_and_status()) & kExceptionFlags;
   constexpr unsigned kOrder[] = {kInvalid, kDivisionByZero, kOverflow, kUnderflow, kInexact};
   unsigned flags = 0;
   for (unsigned bit = 0; bit < std::size(kOrder); ++bit) {
@@ -860,7 +845,8 @@ bool parse_options(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  set_floating_point_mode();
+  // The program's own start-up mode, which Windows does not start a process in.
+  kat::platform::start();
   clear_flags();
   if (!floating_point_mode_holds()) {
     std::fputs("bit_identity: cannot set the floating-point mode\n", stderr);

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "floating_point_registers.hpp"
+
 namespace kat::platform {
 namespace {
+
+using namespace kat::testing;
 
 struct BaseNameCase {
   std::string_view path;
@@ -43,32 +47,6 @@ TEST(ModuleName, IsThisProgramsFileName) {
 #endif
 }
 
-std::uint16_t x87_control_word() {
-  std::uint16_t word = 0;
-  asm volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-
-void set_x87_control_word(std::uint16_t word) {
-  asm volatile("fldcw %0" : : "m"(word));
-}
-
-std::uint16_t x87_status_word() {
-  std::uint16_t word = 0;
-  asm volatile("fnstsw %0" : "=m"(word));
-  return word;
-}
-
-std::uint32_t sse_control_and_status() {
-  std::uint32_t word = 0;
-  asm volatile("stmxcsr %0" : "=m"(word));
-  return word;
-}
-
-void set_sse_control_and_status(std::uint32_t word) {
-  asm volatile("ldmxcsr %0" : : "m"(word));
-}
-
 // A Windows process starts with a 53-bit significand (0x027F), under which
 // the computation would round differently: start() must set the full mode
 // itself, whatever it finds.
@@ -85,11 +63,9 @@ TEST(Start, SetsTheWorkingArithmeticWhateverItFinds) {
   const std::uint32_t sse = sse_control_and_status();
   set_x87_control_word(saved_x87);
   set_sse_control_and_status(saved_sse);
-  // 64-bit significand, rounding to nearest, every exception masked.
-  EXPECT_EQ(x87 & 0x0F3F, 0x033F);
-  EXPECT_EQ(status & 0x3F, 0) << "an x87 flag is still raised";
-  // Rounding to nearest, every exception masked, no flag, no flush to zero.
-  EXPECT_EQ(sse, 0x1F80u);
+  EXPECT_EQ(x87 & kX87ControlBits, kWorkingX87Control & kX87ControlBits);
+  EXPECT_EQ(status & kExceptionFlags, 0u) << "an x87 flag is still raised";
+  EXPECT_EQ(sse, kWorkingSseControl) << "an SSE flag raised or the mode not set";
 }
 
 TEST(ErrorCodePage, AsciiTextIsUnchanged) {
