@@ -3,6 +3,9 @@
 # the manual page (its header names the version and the date) and the
 # changelog in Debian's format that the package carries.
 
+# An edit of CHANGELOG.md configures the build again.
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md _kat_changelog)
 set(_kat_heading_regex "## ([^ \n]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)")
 if(NOT _kat_changelog MATCHES "${_kat_heading_regex}")

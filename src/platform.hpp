@@ -1,6 +1,8 @@
 // The few operating-system services the program needs, behind one small
-// interface. Each operating system supplies the services up to the image
-// base in a file of its own; the rest is built on them once, for all.
+// interface. Each operating system supplies the services declared first in
+// a folder of its own (src/linux, src/windows), chosen by its build file
+// (cmake/<system>/Platform.cmake); what follows them is built on them once,
+// for all (platform_shared.cpp). Nothing here names a platform.
 #pragma once
 
 #include <cstddef>
@@ -63,13 +65,12 @@ std::string_view executable_path() noexcept;
 std::uintptr_t image_base() noexcept;
 
 // Converts the text in place from the code page of the program's texts to
-// the one standard error is shown in: on Windows, from ANSI to OEM. Other
-// platforms have one code page, and nothing to do.
-#if defined(_WIN32)
+// the one standard error is shown in, where the two differ (on Windows,
+// from ANSI to OEM).
 void to_error_code_page(std::span<char> text) noexcept;
-#else
-inline void to_error_code_page(std::span<char>) noexcept {}
-#endif
+
+// The bytes that end a directory in a path.
+std::string_view directory_separators() noexcept;
 
 // What follows is the same on every platform (platform_shared.cpp).
 

@@ -1,21 +1,12 @@
-// What every platform builds on the services of its own file.
+// What every platform builds on the services of its own folder.
 #include <string_view>
 
 #include "platform.hpp"
 
 namespace kat::platform {
-namespace {
-
-#if defined(_WIN32)
-constexpr std::string_view kDirectorySeparators = "\\/:";
-#else
-constexpr std::string_view kDirectorySeparators = "/";
-#endif
-
-}  // namespace
 
 ModuleName base_name(std::string_view path) noexcept {
-  const std::size_t separator = path.find_last_of(kDirectorySeparators);
+  const std::size_t separator = path.find_last_of(directory_separators());
   if (separator == std::string_view::npos) return path;
   // Not substr(), whose range check would bring the C++ library's
   // exception classes into the program.

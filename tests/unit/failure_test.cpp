@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cfenv>
 
 namespace kat {
@@ -13,48 +12,16 @@ struct MessageCase {
   const char* message;
 };
 
-TEST(IoErrorMessage, ProgramCodesByNumberPlatformErrorsByMeaning) {
+// The platform's error numbers by their meaning: tests/<system>/.
+TEST(IoErrorMessage, ProgramCodesByNumber) {
   const MessageCase cases[] = {
-    {IoResult::program(100), "Read beyond end of file"},
-    {IoResult::program(101), "Disk full"},
-    {IoResult::program(104), "I/O error 104"},
-    {IoResult::program(105), "I/O error 105"},
-    {IoResult::program(106), "Invalid numeric input"},
-#if defined(_WIN32)
-    {IoResult::platform(2), "File not found"},
-    {IoResult::platform(3), "Invalid filename"},
-    {IoResult::platform(4), "Too many open files"},
-    {IoResult::platform(5), "File access denied"},
-    // Every other system error by its number, a full disk too.
-    {IoResult::platform(6), "I/O error 6"},
-    {IoResult::platform(112), "I/O error 112"},
-    {IoResult::platform(232), "I/O error 232"},
-    {IoResult::platform(-7), "I/O error -7"},
-    // System errors with the numbers of the program's own results.
-    {IoResult::platform(100), "I/O error 100"},
-    {IoResult::platform(101), "I/O error 101"},
-    {IoResult::platform(106), "I/O error 106"},
-#else
-    {IoResult::platform(ENOENT), "File not found"},
-    {IoResult::platform(ENAMETOOLONG), "Invalid filename"},
-    {IoResult::platform(EMFILE), "Too many open files"},
-    {IoResult::platform(ENFILE), "Too many open files"},
-    {IoResult::platform(EACCES), "File access denied"},
-    {IoResult::platform(EPERM), "File access denied"},
-    {IoResult::platform(ENOSPC), "Disk full"},
-    {IoResult::platform(EDQUOT), "Disk full"},
-    // Numbers that mean other things on this platform than their rows say.
-    {IoResult::platform(EIO), "I/O error 5"},
-    {IoResult::platform(ESRCH), "I/O error 3"},
-    {IoResult::platform(EINTR), "I/O error 4"},
-    {IoResult::platform(EPIPE), "I/O error 32"},
-    {IoResult::platform(EISDIR), "I/O error 21"},
-    {IoResult::platform(-7), "I/O error -7"},
-    // Platform errors with the numbers of the program's own results.
-    {IoResult::platform(ENETDOWN), "I/O error 100"},
-    {IoResult::platform(ENETUNREACH), "I/O error 101"},
-    {IoResult::platform(EISCONN), "I/O error 106"},
-#endif
+      {IoResult::program(100), "Read beyond end of file"},
+      {IoResult::program(101), "Disk full"},
+      {IoResult::program(104), "I/O error 104"},
+      {IoResult::program(105), "I/O error 105"},
+      {IoResult::program(106), "Invalid numeric input"},
+      // A platform error number with no meaning of its own, whatever it is.
+      {IoResult::platform(-7), "I/O error -7"},
   };
   for (const MessageCase& c : cases) {
     EXPECT_EQ(io_error_message(c.result), c.message) << c.result.code;

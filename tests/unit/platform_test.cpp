@@ -17,22 +17,11 @@ struct BaseNameCase {
   std::string_view name;
 };
 
-TEST(BaseName, LastComponentOfThePlatformsPaths) {
+// Paths that read alike on every platform; each platform's own in
+// tests/<system>/.
+TEST(BaseName, LastComponentOfAPath) {
   const BaseNameCase cases[] = {
-    {"kat", "kat"},
-    {"/usr/bin/kat", "kat"},
-    {"./kat", "kat"},
-    {"/opt/kat/", ""},
-    {"", ""},
-#if defined(_WIN32)
-    {"C:\\Program Files\\kat\\kat.exe", "kat.exe"},
-    {"D:/pomiary/bin/kat.exe", "kat.exe"},
-    {"\\\\server\\share\\kat.exe", "kat.exe"},
-    {"C:kat.exe", "kat.exe"},  // relative to the drive's current folder
-#else
-    {"/opt/a\\b/kat", "kat"},
-    {"dir\\kat:1", "dir\\kat:1"},  // a backslash and a colon are a file name's own here
-#endif
+      {"kat", "kat"}, {"/usr/bin/kat", "kat"}, {"./kat", "kat"}, {"/opt/kat/", ""}, {"", ""},
   };
   for (const BaseNameCase& c : cases) {
     EXPECT_EQ(base_name(c.path), c.name) << c.path;
@@ -40,11 +29,7 @@ TEST(BaseName, LastComponentOfThePlatformsPaths) {
 }
 
 TEST(ModuleName, IsThisProgramsFileName) {
-#if defined(_WIN32)
-  EXPECT_EQ(module_name(), "unit_tests.exe");
-#else
-  EXPECT_EQ(module_name(), "unit_tests");
-#endif
+  EXPECT_EQ(module_name(), KAT_TEST_PROGRAM_FILE_NAME);
 }
 
 // A Windows process starts with a 53-bit significand (0x027F), under which

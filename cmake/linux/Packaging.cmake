@@ -16,12 +16,10 @@ add_custom_command(
 add_custom_target(kat_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The name, version and summary come from project(); the archive is named
+# kat-<version>-Linux.tar.gz by CPack's own rule.
 set(CPACK_GENERATOR DEB TGZ)
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "the kat developers")
-set(CPACK_PACKAGE_CONTACT "${KAT_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "horizontal angle at a station point from plane coordinates")
 set(CPACK_PACKAGE_DESCRIPTION
     "kat is a console program for plane surveying. It asks for the plane
 coordinates (X, Y) of a station point and of two target points, computes
@@ -30,12 +28,10 @@ horizontal angle at the station in grads (400 to the full turn), with
 four decimals. The dialogue is in Polish.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-Linux)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KAT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The static program needs no library; a dynamic one gets its dependencies
 # from dpkg-shlibdeps.
 if(NOT KAT_CAN_LINK_STATIC)
@@ -44,11 +40,11 @@ endif()
 
 # The packages' program without the compiler's notes, and the Debian
 # package's manual page compressed.
-configure_file(${PROJECT_SOURCE_DIR}/cmake/StagePackage.cmake.in
+configure_file(${CMAKE_CURRENT_LIST_DIR}/StagePackage.cmake.in
                ${PROJECT_BINARY_DIR}/StagePackage.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/StagePackage.cmake)
 # And its Installed-Size as dpkg reckons it.
-configure_file(${PROJECT_SOURCE_DIR}/cmake/DebianInstalledSize.cmake.in
+configure_file(${CMAKE_CURRENT_LIST_DIR}/DebianInstalledSize.cmake.in
                ${PROJECT_BINARY_DIR}/DebianInstalledSize.cmake @ONLY)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/DebianInstalledSize.cmake)
 

@@ -7,8 +7,8 @@ foreach(text README.md LICENSE)
   add_custom_command(
     OUTPUT ${windows_text}
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/${text} -DTARGET=${windows_text}
-            -P ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/${text} ${PROJECT_SOURCE_DIR}/cmake/WindowsText.cmake
+            -P ${CMAKE_CURRENT_LIST_DIR}/WindowsText.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/${text} ${CMAKE_CURRENT_LIST_DIR}/WindowsText.cmake
     VERBATIM)
   list(APPEND KAT_WINDOWS_TEXTS ${windows_text})
 endforeach()
@@ -17,13 +17,11 @@ add_custom_target(kat_package_texts ALL DEPENDS ${KAT_WINDOWS_TEXTS})
 install(TARGETS kat RUNTIME DESTINATION .)
 install(FILES ${KAT_WINDOWS_TEXTS} DESTINATION .)
 
+# The name, version and summary come from project(); the file is named
+# kat-<version>-win64.zip by CPack's own rule.
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "the kat developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "horizontal angle at a station point from plane coordinates")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
 
 include(CPack)

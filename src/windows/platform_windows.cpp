@@ -143,4 +143,9 @@ void to_error_code_page(std::span<char> text) noexcept {
   }
 }
 
+std::string_view directory_separators() noexcept {
+  // A colon ends a drive name: "C:kat.exe" is kat.exe in C's current folder.
+  return "\\/:";
+}
+
 }  // namespace kat::platform

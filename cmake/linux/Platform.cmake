@@ -1,0 +1,87 @@
+# Linux: the platform services over the standard descriptors and the
+# kernel's records (src/linux), the usual hardening, kat linked as a static
+# position-independent executable where the machine allows it, a Debian
+# package and a tar.gz archive, and the checks of what they install.
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+
+# ---------------------------------------------------------------- code generation and linking
+# Hardening for every target, and unused sections dropped.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+add_compile_options(-fstack-protector-strong -ffunction-sections -fdata-sections)
+add_link_options(-Wl,-z,relro,-z,now -Wl,--gc-sections)
+# Fortification needs the optimiser; a Debug build goes without.
+add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+
+# Relative relocations packed into a bitmap: a smaller file and less work
+# at start-up, where a static executable relocates itself.
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KAT_HAVE_PACKED_RELOCATIONS)
+if(KAT_HAVE_PACKED_RELOCATIONS)
+  add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
+
+# Whether a C++ program that throws links with -static-pie: this needs the
+# static C and C++ libraries, which not every machine has. A static
+# executable starts without the dynamic loader yet keeps its randomised
+# address.
+set(KAT_CAN_LINK_STATIC OFF)
+if(KAT_STATIC AND NOT KAT_SANITIZE)
+  set(CMAKE_REQUIRED_FLAGS -fPIE)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  check_cxx_source_compiles(
+    "int main(int argc, char**) {
+       try { if (argc > 5) throw 1; } catch (int) { return 1; }
+       return 0;
+     }"
+    KAT_HAVE_STATIC_PIE)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(KAT_HAVE_STATIC_PIE)
+    set(KAT_CAN_LINK_STATIC ON)
+  else()
+    message(STATUS "kat: the static C or C++ library is missing; linking kat "
+                   "dynamically (it starts slower)")
+  endif()
+elseif(KAT_SANITIZE)
+  message(STATUS "kat: sanitizer build; linking kat dynamically")
+endif()
+
+# Links a program of the project statically where the machine allows it.
+function(kat_finish_program target)
+  if(KAT_CAN_LINK_STATIC)
+    target_link_options(${target} PRIVATE -static-pie)
+  endif()
+endfunction()
+
+# ---------------------------------------------------------------- sources
+# What a POSIX system's numbers and names mean, apart from the services
+# that call the kernel, so that a stand-in for those (the fuzz targets'
+# memory platform) shares them.
+add_library(katposix STATIC ${PROJECT_SOURCE_DIR}/src/linux/posix_conventions.cpp)
+target_include_directories(katposix PUBLIC ${PROJECT_SOURCE_DIR}/src)
+
+add_library(katplatform STATIC ${PROJECT_SOURCE_DIR}/src/linux/platform_linux.cpp)
+target_link_libraries(katplatform PUBLIC katposix)
+
+set(KAT_PLATFORM_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/linux/platform_cases_test.cpp)
+
+# ---------------------------------------------------------------- tests
+# Checks of what is installed and shipped that need only the build: the
+# manual page renders, and `cmake --install` gives a working program. (The
+# Debian package itself is checked by tests/package/check_deb.py, which
+# needs root.)
+function(kat_add_platform_tests)
+  set(checks ${PROJECT_SOURCE_DIR}/tests/package)
+  add_test(NAME man_page
+           COMMAND ${checks}/check_man_page.sh ${PROJECT_BINARY_DIR}/doc/kat.1 ${PROJECT_VERSION})
+  set_tests_properties(man_page PROPERTIES SKIP_RETURN_CODE 77)
+
+  add_test(NAME install
+           COMMAND ${Python3_EXECUTABLE} ${checks}/check_install.py ${CMAKE_COMMAND}
+                   ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+endfunction()
+
+# ---------------------------------------------------------------- packages
+macro(kat_add_packaging)
+  include(${PROJECT_SOURCE_DIR}/cmake/linux/Packaging.cmake)
+endmacro()

@@ -1,0 +1,71 @@
+# Windows (64-bit, built with MinGW-w64, usually on Linux with the toolchain
+# file beside this one): the platform services over the standard handles
+# (src/windows), every program linked statically with the usual hardening,
+# kat.exe with a version resource, a zip package, and the tests that only a
+# Windows program has. A build made on Linux runs its test programs through
+# Wine.
+if(KAT_SANITIZE)
+  message(FATAL_ERROR "kat: the sanitizers and the fuzz targets are not built for Windows")
+endif()
+enable_language(RC)  # the version resource
+
+# ---------------------------------------------------------------- code generation and linking
+# Every program linked statically, so that it needs no DLL beyond the
+# system's; stack protection (its run-time comes in at link time); and an
+# image that loads anywhere in the 64-bit address space, with data that
+# cannot run.
+add_compile_options(-fstack-protector-strong -ffunction-sections -fdata-sections)
+add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+# No link time in the header, so that two builds give the same bytes.
+add_link_options(-static -fstack-protector-strong
+                 -Wl,--dynamicbase,--high-entropy-va,--nxcompat -Wl,--gc-sections
+                 -Wl,--no-insert-timestamp)
+
+# kat.exe carries the version resource that Windows shows in the file's
+# properties; every program is linked statically already.
+function(kat_finish_program target)
+  if(target STREQUAL "kat")
+    configure_file(${PROJECT_SOURCE_DIR}/src/windows/version.rc.in
+                   ${PROJECT_BINARY_DIR}/version.rc @ONLY)
+    target_sources(kat PRIVATE ${PROJECT_BINARY_DIR}/version.rc)
+  endif()
+endfunction()
+
+if(CMAKE_CROSSCOMPILING)
+  include(${CMAKE_CURRENT_LIST_DIR}/Wine.cmake)
+endif()
+
+# ---------------------------------------------------------------- sources
+add_library(katplatform STATIC ${PROJECT_SOURCE_DIR}/src/windows/platform_windows.cpp)
+target_include_directories(katplatform PUBLIC ${PROJECT_SOURCE_DIR}/src)
+
+set(KAT_PLATFORM_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/windows/platform_cases_test.cpp)
+
+# ---------------------------------------------------------------- tests
+function(kat_add_platform_tests)
+  add_test(NAME windows_package
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/package/check_windows_zip.py
+                   ${CMAKE_CPACK_COMMAND} ${CMAKE_OBJDUMP} ${PROJECT_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+  # kat.exe started by a Windows program with standard handles that no shell
+  # gives it: none, invalid ones, Windows pipes.
+  add_executable(launcher ${PROJECT_SOURCE_DIR}/tests/windows/launcher.cpp)
+  add_test(NAME windows_handles
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/test_launcher.py
+                   --launcher $<TARGET_FILE:launcher> --kat $<TARGET_FILE:kat> ${KAT_RUNNER})
+
+  if(CMAKE_CROSSCOMPILING)
+    # One Wine server for all the runs, started first and stopped last.
+    kat_tests_need_wine()
+    add_test(NAME wine_start COMMAND ${PROJECT_BINARY_DIR}/wine-session start)
+    add_test(NAME wine_stop COMMAND ${PROJECT_BINARY_DIR}/wine-session stop)
+    set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
+    set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+  endif()
+endfunction()
+
+# ---------------------------------------------------------------- packages
+macro(kat_add_packaging)
+  include(${PROJECT_SOURCE_DIR}/cmake/windows/Packaging.cmake)
+endmacro()

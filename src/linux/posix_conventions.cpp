@@ -1,0 +1,42 @@
+// The conventions of a POSIX system that involve no system call: what its
+// error numbers mean for the report's wording, how its paths are separated,
+// and its one code page. A file of its own, so that everything that stands
+// in for the Linux services (the fuzz targets' memory platform) shares them.
+#include <cerrno>
+#include <span>
+#include <string_view>
+
+#include "platform.hpp"
+
+namespace kat::platform {
+
+ErrorMeaning meaning_of(int error) noexcept {
+  switch (error) {
+    case ENOENT:
+      return ErrorMeaning::file_not_found;
+    case ENAMETOOLONG:
+      return ErrorMeaning::invalid_filename;
+    case EMFILE:
+    case ENFILE:
+      return ErrorMeaning::too_many_open_files;
+    case EACCES:
+    case EPERM:
+      return ErrorMeaning::access_denied;
+    case ENOSPC:
+    case EDQUOT:
+      return ErrorMeaning::disk_full;
+    default:
+      return ErrorMeaning::other;
+  }
+}
+
+void to_error_code_page(std::span<char>) noexcept {
+  // Standard error shows the program's texts as they are.
+}
+
+std::string_view directory_separators() noexcept {
+  // A backslash or a colon is part of a file name here.
+  return "/";
+}
+
+}  // namespace kat::platform
