@@ -4,11 +4,11 @@
 #
 #   bash bench/run.sh
 #
-# Installs the tools a fresh machine lacks (apt-get), builds kat, an empty
-# program with kat's exact flags and the number benchmarks in build-bench/
-# (RelWithDebInfo), then measures a full dialogue: the six coordinates
-# 100 100 110 110 110 100 and an empty line (the Enter) come from a file on
-# standard input, and standard output is a pipe, as when a script runs kat
+# Installs the tools a fresh machine lacks (tools/install_packages.sh),
+# builds kat, an empty program with kat's exact flags and the number
+# benchmarks in build-bench/ (RelWithDebInfo), then measures a full
+# dialogue: the six coordinates 100 100 110 110 110 100 and an empty line
+# (the Enter) come from a file on standard input, and standard output is a pipe, as when a script runs kat
 # (to a pipe kat writes 128-byte blocks; to a character device such as
 # /dev/null it writes every line at once).
 #
@@ -31,18 +31,7 @@ rounds=${KAT_BENCH_ROUNDS:-4}
 runs=${KAT_BENCH_RUNS:-250}
 
 # ---------------------------------------------------------------- tools
-needed=(cmake make gcc g++ binutils python3 valgrind hyperfine time libbenchmark-dev)
-missing=()
-for package in "${needed[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  "${as_root[@]}" apt-get update
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-fi
+"$root/tools/install_packages.sh" bench
 
 # ---------------------------------------------------------------- build
 mkdir -p "$build"

@@ -26,22 +26,17 @@ for target in "${targets[@]}"; do
 done
 
 fuzz_dir=$(cd "$(dirname "$0")" && pwd)
-build=${KAT_FUZZ_BUILD:-$(dirname "$fuzz_dir")/build-fuzz}
+root=$(dirname "$fuzz_dir")
+build=${KAT_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${KAT_FUZZ_JOBS:-2}
 
-needed=(clang libfuzzer-14-dev libclang-rt-14-dev cmake make)
-missing=()
-for package in "${needed[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "installing: ${missing[*]}"
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-fi
+"$root/tools/install_packages.sh" fuzz
 
-cmake -S "$fuzz_dir" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j2
+# The main build with the fuzz targets on, built from the program's own
+# libraries.
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKAT_BUILD_FUZZERS=ON \
+  -DKAT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target "${targets[@]/%/_fuzzer}"
 
 max_len() {
   case $1 in
@@ -60,7 +55,7 @@ run_target() {
   local folder=$work/$target
   mkdir -p "$folder/corpus" "$folder/findings"
   cp -R "$fuzz_dir/corpus/$target/." "$folder/corpus/"
-  "$build/${target}_fuzzer" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
+  "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$folder/findings/" "$folder/corpus" >"$folder/log" 2>&1 || status=$?
   echo "$status" >"$folder/status"
