@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fixed_field.hpp"
-
 namespace kat {
 namespace {
 
@@ -73,10 +71,6 @@ void Console::write_text(std::string_view text) noexcept {
 void Console::write_line_end() noexcept {
   write_text("\r\n");
   flush_on_character_device();
-}
-
-void Console::write_fixed(double value, int width, int decimals) noexcept {
-  write_text(format_fixed(value, width, decimals).text());
 }
 
 void Console::flush_on_character_device() noexcept {

@@ -1,5 +1,6 @@
 // The console streams: standard output and standard input, each bound to its
-// handle at first use and buffered in 128 bytes. Operations never throw:
+// handle at first use and buffered in 128 bytes. The console moves text; the
+// dialogue reads and writes the numbers in it. Operations never throw:
 // they leave an I/O result pending, which the dialogue takes after each
 // statement.
 #pragma once
@@ -21,7 +22,6 @@ class Console {
   void write_text(std::string_view text) noexcept;
   // CR LF; on a character device the buffer is then written out.
   void write_line_end() noexcept;
-  void write_fixed(double value, int width, int decimals) noexcept;
   // Ends a statement that has no line end: on a character device the
   // buffer is written out, so that the text is on the screen.
   void flush_on_character_device() noexcept;

@@ -4,6 +4,7 @@
 
 #include "angle.hpp"
 #include "failure.hpp"
+#include "fixed_field.hpp"
 #include "number_reader.hpp"
 
 namespace kat {
@@ -40,6 +41,11 @@ double ask_coordinate(Console& console, std::string_view prompt) {
   return number.value;
 }
 
+// The azimuth of the direction from point 0 to point k, with the empty line
+// that precedes each result. The line goes out between the two steps, so
+// a failure of the differences (an overflow) is reported before it and a
+// failure of the azimuth (coincident points) after it: what stands on
+// standard output before the report depends on which step failed.
 double azimuth_to(Console& console, double x0, double y0, double xk, double yk) {
   const Differences direction = differences(x0, y0, xk, yk);
   check_floating_point();
@@ -65,7 +71,7 @@ void run_dialogue(Console& console) {
   check_floating_point();
 
   console.write_text("Szukany kat = ");
-  console.write_fixed(alpha, 7, 4);
+  console.write_text(format_fixed(alpha, 7, 4).text());
   console.write_text(" gradow");
   console.write_line_end();
   check_io(console.take_result());
