@@ -84,7 +84,11 @@ Moved read_input(char* buffer, std::size_t capacity) noexcept {
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {
   DWORD count = 0;
   const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-  if (!WriteFile(handle_of(stream), data, asked, &count, nullptr)) {
+  const HANDLE handle = handle_of(stream);
+  // As for a read: a failure that sets no error number must not report an
+  // earlier call's.
+  SetLastError(ERROR_SUCCESS);
+  if (!WriteFile(handle, data, asked, &count, nullptr)) {
     return {-1, static_cast<int>(GetLastError())};
   }
   // Never more than was asked, whatever a device driver says.
