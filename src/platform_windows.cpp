@@ -129,8 +129,16 @@ std::uintptr_t image_base() noexcept {
 void to_error_code_page(std::span<char> text) noexcept {
   // The program's texts are in the ANSI code page, a console shows the OEM
   // one. CharToOemA lives in USER32, which nothing else needs: loaded here,
-  // from the system's folder alone, it costs a run only when it fails.
-  const HMODULE user32 = LoadLibraryExA("user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // it costs a run only when it fails. By its full path in the system's
+  // folder, so that no other folder's user32.dll is taken, on every Windows:
+  // not every one takes the flag that limits a search to that folder.
+  constexpr char kUser32[] = "\\user32.dll";
+  char path[MAX_PATH];
+  const UINT folder = GetSystemDirectoryA(path, sizeof path);
+  // 0 is a failure; too long a folder gives the size it would need.
+  if (folder == 0 || folder + sizeof kUser32 > sizeof path) return;
+  std::memcpy(path + folder, kUser32, sizeof kUser32);
+  const HMODULE user32 = LoadLibraryA(path);
   if (user32 == nullptr) return;  // then unconverted: the report's own texts are ASCII
   using CharToOem = BOOL(WINAPI*)(LPCSTR, LPSTR);
   // Through void(*)(), the one cast between function types without a warning.
