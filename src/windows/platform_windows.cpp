@@ -84,7 +84,11 @@ Moved read_input(char* buffer, std::size_t capacity) noexcept {
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {
   DWORD count = 0;
   const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-  if (!WriteFile(handle_of(stream), data, asked, &count, nullptr)) {
+  const HANDLE handle = handle_of(stream);
+  // As for a read: a failure that sets no error number must not report an
+  // earlier call's.
+  SetLastError(ERROR_SUCCESS);
+  if (!WriteFile(handle, data, asked, &count, nullptr)) {
     return {-1, static_cast<int>(GetLastError())};
   }
   // Never more than was asked, whatever a device driver says.
@@ -110,8 +114,10 @@ ErrorMeaning meaning_of(int error) noexcept {
 }
 
 std::string_view executable_path() noexcept {
-  // Only a failure report asks, once; no path is longer.
-  static char path[kMaxPath];
+  // Only a failure report asks, once; no path is longer. In .bss by name:
+  // under -fdata-sections this compiler gives every writable variable, zeros
+  // too, a .data$ section of its own, which is stored in the file.
+  [[gnu::section(".bss")]] static char path[kMaxPath];
   const DWORD length = GetModuleFileNameA(nullptr, path, kMaxPath);
   return {path, std::min(length, kMaxPath - 1)};
 }
@@ -123,8 +129,16 @@ std::uintptr_t image_base() noexcept {
 void to_error_code_page(std::span<char> text) noexcept {
   // The program's texts are in the ANSI code page, a console shows the OEM
   // one. CharToOemA lives in USER32, which nothing else needs: loaded here,
-  // from the system's folder alone, it costs a run only when it fails.
-  const HMODULE user32 = LoadLibraryExA("user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // it costs a run only when it fails. By its full path in the system's
+  // folder, so that no other folder's user32.dll is taken, on every Windows:
+  // not every one takes the flag that limits a search to that folder.
+  constexpr char kUser32[] = "\\user32.dll";
+  char path[MAX_PATH];
+  const UINT folder = GetSystemDirectoryA(path, sizeof path);
+  // 0 is a failure; too long a folder gives the size it would need.
+  if (folder == 0 || folder + sizeof kUser32 > sizeof path) return;
+  std::memcpy(path + folder, kUser32, sizeof kUser32);
+  const HMODULE user32 = LoadLibraryA(path);
   if (user32 == nullptr) return;  // then unconverted: the report's own texts are ASCII
   using CharToOem = BOOL(WINAPI*)(LPCSTR, LPSTR);
   // Through void(*)(), the one cast between function types without a warning.

@@ -780,18 +780,53 @@ class FailureReport(KatTest):
                              INVALID_INPUT, module=module)
 
     def test_module_started_from_an_open_file(self):
-        """A program started from an open file (fexecve) is named as its
-        starter called it, not by the descriptor."""
+        """A program started from an open file, through fexecve (which the
+        kernel records as /dev/fd/N) or a /proc path of a descriptor, is
+        named by the file the kernel found: not by the descriptor's number,
+        nor by whatever its starter passed as argv[0], even an empty name,
+        and without the kernel's mark of a deleted file. The program under
+        test, and copies named otherwise so that the name cannot come from
+        the program's own default."""
         if under_wine():
             self.skipTest("under Wine: Windows starts a program by its path only; "
                           "starting one from an open file (fexecve) is Linux's")
-        starter = ("import os, sys\n"
-                   "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
-                   "os.execve(fd, ['azymut'], {})\n")
-        proc = subprocess.run([sys.executable, "-c", starter, KAT], input=b"abc\n",
-                              capture_output=True, timeout=TIMEOUT)
-        self.assertFails((proc.stdout, proc.stderr, proc.returncode), prompts(1),
-                         INVALID_INPUT, module="azymut")
+        # Through ctypes, since Python's own execve refuses an empty argv[0].
+        fexecve = ("import ctypes, sys\n"
+                   "argv = (ctypes.c_char_p * 2)(sys.argv[2].encode(), None)\n"
+                   "environment = (ctypes.c_char_p * 1)(None)\n"
+                   "ctypes.CDLL(None).fexecve(int(sys.argv[1]), argv, environment)\n"
+                   "sys.exit('fexecve failed')\n")
+
+        def starters(fd):
+            """Each way to start the program from the open file fd: its name
+            and its command."""
+            for argv0 in ("azymut", "python3", ""):
+                yield ("fexecve, argv[0] %r" % argv0,
+                       [sys.executable, "-c", fexecve, str(fd), argv0])
+            yield "/proc/self/fd/N", ["/proc/self/fd/%d" % fd]
+            # The test's own descriptor, by its process number.
+            yield "/proc/PID/fd/N", ["/proc/%d/fd/%d" % (os.getpid(), fd)]
+
+        # The kernel names the file a symbolic link leads to.
+        program = os.path.realpath(KAT)
+        with tempfile.TemporaryDirectory() as folder:
+            for path, deleted in [(program, False), (os.path.join(folder, "poligon"), False),
+                                  (os.path.join(folder, "niwelator"), True)]:
+                name = os.path.basename(path)
+                if path != program:
+                    shutil.copy2(program, path)
+                # Started by its path, the report is the one expected, byte for byte.
+                expected = run(b"abc\n", program=path)
+                self.assertFails(expected, prompts(1), INVALID_INPUT, module=name)
+                fd = os.open(path, os.O_RDONLY)
+                self.addCleanup(os.close, fd)
+                if deleted:
+                    os.unlink(path)
+                for starter, args in starters(fd):
+                    with self.subTest(name=name, deleted=deleted, starter=starter):
+                        proc = subprocess.run(args, input=b"abc\n", capture_output=True,
+                                              pass_fds=(fd,), timeout=TIMEOUT)
+                        self.assertEqual((proc.stdout, proc.stderr, proc.returncode), expected)
 
     def test_module_deleted_during_the_run(self):
         """Guards against the name of an executable deleted (or replaced by

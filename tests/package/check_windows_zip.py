@@ -2,9 +2,10 @@
 """The Windows package: `cpack` of a Windows build, made in a temporary
 folder, gives kat-VERSION-win64.zip with kat.exe, README.txt and
 LICENSE.txt; the texts are the repository's with CR LF line ends; kat.exe
-is a stripped 64-bit program that imports only the system's DLLs, loads at
-a random address with data that cannot run, carries the version in its
-version resource, and runs a whole dialogue (through the runner, Wine).
+is a stripped 64-bit program under 100,000 bytes that imports only the
+system's DLLs, loads at a random address with data that cannot run,
+carries the version in its version resource, and runs a whole dialogue
+(through the runner, Wine).
 
 Usage: check_windows_zip.py CPACK OBJDUMP BUILD_DIR SOURCE_DIR VERSION RUNNER
 """
@@ -23,6 +24,11 @@ from typical_run import typical_run_problems
 SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll"}
 VERSION_INFO_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
 DLL_CHARACTERISTICS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"]
+# The program's small size is a promise kept to its users. What this guards
+# against is a buffer of zeros stored in the file, as a zero-initialised
+# variable given a data section of its own is: a 32 KiB one made the
+# stripped kat.exe 106,496 bytes, where it is 73,728 without.
+MAX_PROGRAM_SIZE = 100000
 
 
 def windows_text(path):
@@ -47,6 +53,8 @@ def program_problems(objdump, exe, version):
         problems.append("kat.exe is not stripped")
     with open(exe, "rb") as f:
         image = f.read()
+    if len(image) >= MAX_PROGRAM_SIZE:
+        problems.append("kat.exe is %d bytes, not under %d" % (len(image), MAX_PROGRAM_SIZE))
     for key in ("FileVersion", "ProductVersion"):
         # The string entry: its key, padding to four bytes, its value, a NUL.
         entry = re.search(re.escape((key + "\0").encode("utf-16-le")) + rb"(?:\0\0)?"
