@@ -59,6 +59,12 @@ TEST_F(Azimuth, GeneralCaseRoundsOnceFromExtended) {
       {1, 2, 0x1.19eee006e4d10p+6},    // 70.48327646991333
       {-1, -2, 0x1.0e7bb801b9344p+8},  // 270.48327646991333
       {1, -2, 0x1.498447fe46cbcp+8},   // 329.51672353008667
+      // Products in doubles would give a neighbouring double here, and in
+      // the last three also a product rounded to double before the addend.
+      {3, 2, 0x1.2b779ecdabaffp+5},    // 37.43340836219976
+      {-7, 4, 0x1.4de677aff8837p+7},   // 166.9501318922864
+      {-7, -4, 0x1.d2198850077c9p+7},  // 233.0498681077136
+      {2, -7, 0x1.3db7944b98433p+8},   // 317.717106556581
   };
   for (const AzimuthCase& c : cases) {
     // The default output shows six digits; the bits are what differ.
