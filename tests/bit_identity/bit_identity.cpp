@@ -1,7 +1,8 @@
 // bit_identity: the pure units' results for millions of seeded inputs, so
 // that builds of the same sources for two platforms can be shown to compute
 // the same bits (tests/bit_identity/compare.sh runs two builds and compares
-// what they write).
+// what they write), and that they still compute the bits they did
+// (check_pinned.py compares the default run with default_run.txt).
 //
 //   bit_identity [--seed S] [--count N] [--block UNIT INDEX]
 //
