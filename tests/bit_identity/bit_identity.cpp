@@ -1,7 +1,8 @@
 // bit_identity: the pure units' results for millions of seeded inputs, so
 // that builds of the same sources for two platforms can be shown to compute
 // the same bits (tests/bit_identity/compare.sh runs two builds and compares
-// what they write).
+// what they write), and that they still compute the bits they did
+// (check_pinned.py compares the default run with default_run.txt).
 //
 //   bit_identity [--seed S] [--count N] [--block UNIT INDEX]
 //
@@ -26,8 +27,9 @@
 // full, followed by its block line, and a diff of those shows the first
 // input whose result differs.
 //
-// The output is standard output, in binary mode on Windows, so that a line
-// ends in "\n" on every platform.
+// The output is standard output, written through the program's platform
+// layer, which writes the bytes as they are on every platform: a line ends
+// in "\n" on Windows too.
 //
 // The computation units expect the x87 unit to round to nearest with a
 // 64-bit significand (control word 0x037F) and the SSE unit to round to
@@ -46,15 +48,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "angle.hpp"
 #include "fixed_field.hpp"
@@ -747,8 +745,34 @@ struct Options {
   std::uint64_t detail_block = 0;
 };
 
-bool write(std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+// All of the bytes to standard output, in as many pieces as it takes them.
+bool write_all(const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    const kat::platform::Moved written =
+        kat::platform::write_some(kat::platform::StandardStream::output, data, size);
+    // An output that takes nothing would be asked again for ever.
+    if (written.count <= 0) return false;
+    data += written.count;
+    size -= static_cast<std::size_t>(written.count);
+  }
+  return true;
+}
+
+// The output gathered in a large buffer, so that a run makes few writes.
+char output_buffer[1 << 20];
+std::size_t output_used = 0;
+
+bool flush_output() noexcept {
+  const std::size_t size = std::exchange(output_used, 0);
+  return write_all(output_buffer, size);
+}
+
+bool write(std::string_view bytes) noexcept {
+  if (bytes.size() > sizeof output_buffer - output_used && !flush_output()) return false;
+  if (bytes.size() > sizeof output_buffer) return write_all(bytes.data(), bytes.size());
+  std::memcpy(output_buffer + output_used, bytes.data(), bytes.size());
+  output_used += bytes.size();
+  return true;
 }
 
 // "block <unit> <index> <digest>" or "summary <unit> <count> <digest>".
@@ -861,14 +885,8 @@ int main(int argc, char** argv) {
         stderr);
     return 2;
   }
-#if defined(_WIN32)
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  static char buffer[1 << 20];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-
   const bool written = run(options);
-  if (!written || std::fflush(stdout) != 0) {
+  if (!written || !flush_output()) {
     std::fputs("bit_identity: cannot write the output\n", stderr);
     return 1;
   }

@@ -521,13 +521,19 @@ class NumberText(KatTest):
         (b"10." + b"0" * 61, b"50.0000"),         # 64 bytes
     ]
 
-    # X of point 1, with station (0, 0), point 1 (X, 0), point 2 (10, 0):
-    # a zero makes point 1 the station (invalid operation after one empty
-    # line); any other value gives an axis azimuth
-    ZERO = [b"0", b".", b"e5", b"E-3", b"+.", b"-0", b"0e99999", b"0e99999999999999999999",
-            b"1e-99999", b"1e-99999999999999999999", b"1e-400", b"1e-330"]
-    NON_ZERO = [(b"1e-320", b" 0.0000"), (b"4.9e-324", b" 0.0000"),
-                (b"-1e-310", b"200.0000"), (b"-1.7976931348623157e308", b"200.0000")]
+    # X of point 1, with station (0, 0), point 1 (X, 0), point 2 (10, 0), and
+    # the angle field: a zero makes point 1 the station (invalid operation
+    # after one empty line); any other value gives an axis azimuth
+    READS_AS_ZERO = None
+    ZERO_OR_NOT = [
+        (b"0", READS_AS_ZERO), (b".", READS_AS_ZERO), (b"e5", READS_AS_ZERO),
+        (b"E-3", READS_AS_ZERO), (b"+.", READS_AS_ZERO), (b"-0", READS_AS_ZERO),
+        (b"0e99999", READS_AS_ZERO), (b"0e99999999999999999999", READS_AS_ZERO),
+        (b"1e-99999", READS_AS_ZERO), (b"1e-99999999999999999999", READS_AS_ZERO),
+        (b"1e-400", READS_AS_ZERO), (b"1e-330", READS_AS_ZERO),
+        (b"1e-320", b" 0.0000"), (b"4.9e-324", b" 0.0000"),
+        (b"-1e-310", b"200.0000"), (b"-1.7976931348623157e308", b"200.0000"),
+    ]
 
     INVALID = [
         b"12,5", b"1;2", b"abc", b"--1", b"+-1", b"1e", b"1e+", b"E", b"e", b"0x10",
@@ -545,17 +551,14 @@ class NumberText(KatTest):
                 data = numbers("0 0 10") + text + b"\n" + numbers("10 0")
                 self.assertSucceeds(run(data), full_output(field))
 
-    def test_texts_that_read_as_zero(self):
-        for text in self.ZERO:
+    def test_which_texts_read_as_zero(self):
+        for text, field in self.ZERO_OR_NOT:
             with self.subTest(text=text):
-                data = numbers("0 0") + text + b"\n" + numbers("0 10 0")
-                self.assertFails(run(data), prompts(6) + CRLF, INVALID_OP)
-
-    def test_tiny_and_huge_values_are_not_zero(self):
-        for text, field in self.NON_ZERO:
-            with self.subTest(text=text):
-                data = numbers("0 0") + text + b"\n" + numbers("0 10 0")
-                self.assertSucceeds(run(data), full_output(field))
+                result = run(numbers("0 0") + text + b"\n" + numbers("0 10 0"))
+                if field is self.READS_AS_ZERO:
+                    self.assertFails(result, prompts(6) + CRLF, INVALID_OP)
+                else:
+                    self.assertSucceeds(result, full_output(field))
 
     def test_invalid_texts_end_the_run(self):
         for text in self.INVALID:

@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <ios>
 #include <limits>
 
 namespace kat {
@@ -49,12 +50,30 @@ TEST_F(Azimuth, AxesAndQuadrants) {
 }
 
 TEST_F(Azimuth, GeneralCaseRoundsOnceFromExtended) {
-  // atan(2) in grads, from the double phi and the extended factor.
-  const double phi = static_cast<double>(std::atan(2.0L));
-  EXPECT_EQ(azimuth({1, 2}), static_cast<double>(phi * kGradsPerRadian));
-  EXPECT_EQ(azimuth({-1, -2}), static_cast<double>(phi * kGradsPerRadian + 200));
-  EXPECT_EQ(azimuth({1, -2}), static_cast<double>(-phi * kGradsPerRadian + 400));
+  // The expected bits, worked out in exact rational arithmetic: atan(2)
+  // rounded to extended and then to double (phi), phi times the factor
+  // rounded to extended, the quadrant's addend added and rounded to
+  // extended, and the sum rounded to double. The first is one unit below
+  // the double nearest to the true angle, since phi is a double.
+  const AzimuthCase cases[] = {
+      {1, 2, 0x1.19eee006e4d10p+6},    // 70.48327646991333
+      {-1, -2, 0x1.0e7bb801b9344p+8},  // 270.48327646991333
+      {1, -2, 0x1.498447fe46cbcp+8},   // 329.51672353008667
+      // Products in doubles would give a neighbouring double here, and in
+      // the last three also a product rounded to double before the addend.
+      {3, 2, 0x1.2b779ecdabaffp+5},    // 37.43340836219976
+      {-7, 4, 0x1.4de677aff8837p+7},   // 166.9501318922864
+      {-7, -4, 0x1.d2198850077c9p+7},  // 233.0498681077136
+      {2, -7, 0x1.3db7944b98433p+8},   // 317.717106556581
+  };
+  for (const AzimuthCase& c : cases) {
+    // The default output shows six digits; the bits are what differ.
+    const double actual = azimuth({c.dx, c.dy});
+    EXPECT_EQ(actual, c.expected) << c.dx << ", " << c.dy << ": " << std::hexfloat << actual
+                                  << ", expected " << c.expected;
+  }
   EXPECT_NEAR(azimuth({1, 2}), 70.48327646991335, 1e-12);
+  EXPECT_EQ(raised(), 0);
 }
 
 TEST_F(Azimuth, TinyNegativeSlopeRoundsUpTo400) {
