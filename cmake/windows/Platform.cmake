@@ -8,6 +8,7 @@ if(KAT_SANITIZE)
   message(FATAL_ERROR "kat: the sanitizers and the fuzz targets are not built for Windows")
 endif()
 enable_language(RC)  # the version resource
+set(KAT_PLATFORM_FOLDER ${CMAKE_CURRENT_LIST_DIR})
 
 # ---------------------------------------------------------------- code generation and linking
 # Every program linked statically, so that it needs no DLL beyond the
@@ -32,7 +33,7 @@ function(kat_finish_program target)
 endfunction()
 
 if(CMAKE_CROSSCOMPILING)
-  include(${CMAKE_CURRENT_LIST_DIR}/Wine.cmake)
+  include(${KAT_PLATFORM_FOLDER}/Wine.cmake)
 endif()
 
 # ---------------------------------------------------------------- sources
@@ -66,6 +67,32 @@ function(kat_add_platform_tests)
 endfunction()
 
 # ---------------------------------------------------------------- packages
-macro(kat_add_packaging)
-  include(${PROJECT_SOURCE_DIR}/cmake/windows/Packaging.cmake)
-endmacro()
+# The Windows package: `cpack` makes kat-<version>-win64.zip, holding
+# kat.exe, the README and the licence as text files with CR LF line ends.
+function(kat_add_packaging)
+  set(KAT_PACKAGE_TEXTS ${PROJECT_BINARY_DIR}/package-texts)
+  foreach(text README.md LICENSE)
+    get_filename_component(name ${text} NAME_WE)
+    set(windows_text ${KAT_PACKAGE_TEXTS}/${name}.txt)
+    add_custom_command(
+      OUTPUT ${windows_text}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/${text} -DTARGET=${windows_text}
+              -P ${KAT_PLATFORM_FOLDER}/WindowsText.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/${text} ${KAT_PLATFORM_FOLDER}/WindowsText.cmake
+      VERBATIM)
+    list(APPEND KAT_WINDOWS_TEXTS ${windows_text})
+  endforeach()
+  add_custom_target(kat_package_texts ALL DEPENDS ${KAT_WINDOWS_TEXTS})
+
+  install(TARGETS kat RUNTIME DESTINATION .)
+  install(FILES ${KAT_WINDOWS_TEXTS} DESTINATION .)
+
+  # The name, version and summary come from project(); the file is named
+  # kat-<version>-win64.zip by CPack's own rule.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_VENDOR "the kat developers")
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(CPACK_STRIP_FILES ON)
+
+  include(CPack)
+endfunction()
