@@ -15,7 +15,11 @@ set(KAT_PLATFORM_FOLDER ${CMAKE_CURRENT_LIST_DIR})
 # system's; stack protection (its run-time comes in at link time); and an
 # image that loads anywhere in the 64-bit address space, with data that
 # cannot run.
-add_compile_options(-fstack-protector-strong -ffunction-sections -fdata-sections)
+# Unused functions are dropped; data is not split by variable, since under
+# -fdata-sections this compiler gives every variable, zero-filled ones too,
+# a .data$ section of its own, stored in the file (a 32 KiB buffer became
+# 32 KiB of zeros in kat.exe).
+add_compile_options(-fstack-protector-strong -ffunction-sections)
 add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 # No link time in the header, so that two builds give the same bytes.
 add_link_options(-static -fstack-protector-strong

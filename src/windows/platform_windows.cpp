@@ -114,10 +114,8 @@ ErrorMeaning meaning_of(int error) noexcept {
 }
 
 std::string_view executable_path() noexcept {
-  // Only a failure report asks, once; no path is longer. In .bss by name:
-  // under -fdata-sections this compiler gives every writable variable, zeros
-  // too, a .data$ section of its own, which is stored in the file.
-  [[gnu::section(".bss")]] static char path[kMaxPath];
+  // Only a failure report asks, once; no path is longer.
+  static char path[kMaxPath];
   const DWORD length = GetModuleFileNameA(nullptr, path, kMaxPath);
   return {path, std::min(length, kMaxPath - 1)};
 }
