@@ -282,13 +282,18 @@ double decimal_value(Random& random, int integer_digits, int decimals) {
 // A plane coordinate: up to seven integer digits and up to four decimals,
 // now and then negative.
 double coordinate(Random& random) {
-  const double value = decimal_value(random, 1 + random.below(7), random.below(5));
+  // One draw a statement: the order of a call's arguments is the compiler's.
+  const int decimals = random.below(5);
+  const int integer_digits = 1 + random.below(7);
+  const double value = decimal_value(random, integer_digits, decimals);
   return random.one_in(8) ? -value : value;
 }
 
 // A short signed distance: up to four integer digits and four decimals.
 double offset(Random& random) {
-  const double value = decimal_value(random, 1 + random.below(4), random.below(5));
+  const int decimals = random.below(5);
+  const int integer_digits = 1 + random.below(4);
+  const double value = decimal_value(random, integer_digits, decimals);
   return random.one_in(2) ? -value : value;
 }
 
