@@ -1,14 +1,16 @@
 // The platform services on Linux: the standard descriptors, the kernel's
 // record of how the program was started, and the ELF image's load address.
+#include <linux/magic.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cfenv>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <string_view>
 
 #include "platform.hpp"
@@ -31,30 +33,36 @@ int descriptor_of(StandardStream stream) noexcept {
   return STDERR_FILENO;
 }
 
-// Removes `prefix` from the front of `text`, if it is there.
-bool skip(std::string_view& text, std::string_view prefix) noexcept {
-  if (!text.starts_with(prefix)) return false;
-  text.remove_prefix(prefix.size());
-  return true;
+// Whether the path is /dev/fd/N, as the kernel records for a program
+// started from an open file (fexecve), whether or not /dev/fd exists.
+bool is_dev_fd_entry(std::string_view path) noexcept {
+  constexpr std::string_view kDescriptors = "/dev/fd/";
+  return path.starts_with(kDescriptors) && path.size() > kDescriptors.size() &&
+         path.find_first_not_of("0123456789", kDescriptors.size()) == std::string_view::npos;
 }
 
-// Removes the digits at the front of `text`, if there are any.
-bool skip_number(std::string_view& text) noexcept {
-  const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
-  text.remove_prefix(digits);
-  return digits > 0;
+// Whether the path's directory lies in the kernel's process records (/proc),
+// as every way to start a program through one of its descriptors does:
+// /proc/self/fd/N, /proc/PID/fd/N, /proc/thread-self/fd/N, /dev/fd/N (a
+// link to the first), however spelt. No executable file lives there.
+bool directory_is_in_process_records(std::string_view path) noexcept {
+  const std::size_t slash = path.find_last_of('/');
+  std::string_view directory = ".";
+  if (slash == 0) directory = "/";
+  // Not substr(), whose range check would bring the C++ library's
+  // exception classes into the program.
+  if (slash != 0 && slash != std::string_view::npos) directory = {path.data(), slash};
+  char terminated[PATH_MAX];
+  if (directory.size() >= sizeof terminated) return false;
+  std::memcpy(terminated, directory.data(), directory.size());
+  terminated[directory.size()] = '\0';
+  struct statfs system {};
+  return statfs(terminated, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
 
-// Whether the path names a descriptor, not a file: /dev/fd/N, as the kernel
-// records for a program started from an open file (fexecve), or
-// /proc/self/fd/N or /proc/PID/fd/N, through which one can be started too.
+// Whether the path names a descriptor, not a file.
 bool names_a_descriptor(std::string_view path) noexcept {
-  if (!skip(path, "/dev/fd/")) {
-    if (!skip(path, "/proc/")) return false;
-    if (!skip(path, "self/") && !(skip_number(path) && skip(path, "/"))) return false;
-    if (!skip(path, "fd/")) return false;
-  }
-  return skip_number(path) && path.empty();
+  return is_dev_fd_entry(path) || directory_is_in_process_records(path);
 }
 
 // Whether a path has a file name to show: the report never names "".
@@ -127,7 +135,7 @@ std::string_view executable_path() noexcept {
   // Else the name whoever started the program gave it (argv[0]).
   const std::string_view invoked =
       program_invocation_name != nullptr ? program_invocation_name : "";
-  return names_a_file(invoked) ? invoked : "kat";
+  return names_a_file(invoked) && !names_a_descriptor(invoked) ? invoked : "kat";
 }
 
 std::uintptr_t image_base() noexcept {

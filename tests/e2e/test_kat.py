@@ -809,6 +809,9 @@ class FailureReport(KatTest):
             yield "/proc/self/fd/N", ["/proc/self/fd/%d" % fd]
             # The test's own descriptor, by its process number.
             yield "/proc/PID/fd/N", ["/proc/%d/fd/%d" % (os.getpid(), fd)]
+            yield "/proc/thread-self/fd/N", ["/proc/thread-self/fd/%d" % fd]
+            yield "//proc/self/fd/N", ["//proc/self/fd/%d" % fd]
+            yield "/dev/fd/N", ["/dev/fd/%d" % fd]
 
         # The kernel names the file a symbolic link leads to.
         program = os.path.realpath(KAT)
@@ -830,6 +833,40 @@ class FailureReport(KatTest):
                         proc = subprocess.run(args, input=b"abc\n", capture_output=True,
                                               pass_fds=(fd,), timeout=TIMEOUT)
                         self.assertEqual((proc.stdout, proc.stderr, proc.returncode), expected)
+                # By a path relative to the folder of the descriptors.
+                with self.subTest(name=name, deleted=deleted, starter="./N in /proc/self/fd"):
+                    proc = subprocess.run(["./%d" % fd], input=b"abc\n", capture_output=True,
+                                          pass_fds=(fd,), cwd="/proc/self/fd", timeout=TIMEOUT)
+                    self.assertEqual((proc.stdout, proc.stderr, proc.returncode), expected)
+
+    def test_module_started_from_an_open_file_the_kernel_cannot_name(self):
+        """Guards against a descriptor's number as the module when the file
+        behind the descriptor has a path too long for the kernel to give
+        (/proc/self/exe fails): argv[0], a /proc path too, says no more, and
+        the report names the program "kat"."""
+        if under_wine():
+            self.skipTest("under Wine: starting a program from an open file is Linux's")
+        with tempfile.TemporaryDirectory() as top:
+            # Folders nested beyond the longest path, made one at a time.
+            folder = os.open(top, os.O_RDONLY | os.O_DIRECTORY)
+            for _ in range(40):
+                os.mkdir("x" * 200, dir_fd=folder)
+                inner = os.open("x" * 200, os.O_RDONLY | os.O_DIRECTORY, dir_fd=folder)
+                os.close(folder)
+                folder = inner
+            self.addCleanup(shutil.rmtree, top, True)
+            with open(os.path.realpath(KAT), "rb") as source:
+                program = source.read()
+            fd = os.open("poligon", os.O_WRONLY | os.O_CREAT, 0o755, dir_fd=folder)
+            os.write(fd, program)
+            os.close(fd)
+            fd = os.open("poligon", os.O_RDONLY, dir_fd=folder)
+            os.close(folder)
+            self.addCleanup(os.close, fd)
+            proc = subprocess.run(["/proc/self/fd/%d" % fd], input=b"abc\n",
+                                  capture_output=True, pass_fds=(fd,), timeout=TIMEOUT)
+            self.assertFails((proc.stdout, proc.stderr, proc.returncode), prompts(1),
+                             INVALID_INPUT, module="kat")
 
     def test_module_deleted_during_the_run(self):
         """Guards against the name of an executable deleted (or replaced by
