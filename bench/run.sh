@@ -8,9 +8,9 @@
 # builds kat, an empty program with kat's exact flags and the number
 # benchmarks in build-bench/ (RelWithDebInfo), then measures a full
 # dialogue: the six coordinates 100 100 110 110 110 100 and an empty line
-# (the Enter) come from a file on standard input, and standard output is a pipe, as when a script runs kat
-# (to a pipe kat writes 128-byte blocks; to a character device such as
-# /dev/null it writes every line at once).
+# (the Enter) come from a file on standard input, and standard output is a
+# pipe, as when a script runs kat (to a pipe kat writes 128-byte blocks; to
+# a character device such as /dev/null it writes every line at once).
 #
 #   instructions  valgrind --tool=callgrind, total Ir, kat and the empty
 #                 program in the same environment, then with none (env -i)

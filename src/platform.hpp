@@ -2,7 +2,7 @@
 // interface. Each operating system supplies the services declared first in
 // a folder of its own (src/linux, src/windows), chosen by its build file
 // (cmake/<system>/Platform.cmake); what follows them is built on them once,
-// for all (platform_shared.cpp). Nothing here names a platform.
+// for all (platform_shared.cpp). Nothing here depends on a platform.
 #pragma once
 
 #include <cstddef>

@@ -58,11 +58,11 @@ endfunction()
 # What a POSIX system's numbers and names mean, apart from the services
 # that call the kernel, so that a stand-in for those (the fuzz targets'
 # memory platform) shares them.
-add_library(katposix STATIC ${PROJECT_SOURCE_DIR}/src/linux/posix_conventions.cpp)
-target_include_directories(katposix PUBLIC ${PROJECT_SOURCE_DIR}/src)
+add_library(katconventions STATIC ${PROJECT_SOURCE_DIR}/src/linux/posix_conventions.cpp)
+target_include_directories(katconventions PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
 add_library(katplatform STATIC ${PROJECT_SOURCE_DIR}/src/linux/platform_linux.cpp)
-target_link_libraries(katplatform PUBLIC katposix)
+target_link_libraries(katplatform PUBLIC katconventions)
 
 set(KAT_PLATFORM_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/linux/platform_cases_test.cpp)
 

@@ -65,10 +65,11 @@ bool bind(StandardStream stream, Device& device) noexcept {
 
 Moved read_input(char* buffer, std::size_t capacity) noexcept {
   const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD));
+  const HANDLE handle = handle_of(StandardStream::input);
   for (;;) {
     DWORD count = 0;
     SetLastError(ERROR_SUCCESS);
-    const BOOL read = ReadFile(handle_of(StandardStream::input), buffer, asked, &count, nullptr);
+    const BOOL read = ReadFile(handle, buffer, asked, &count, nullptr);
     const DWORD error = GetLastError();
     // Ctrl+C interrupts a console read, which then returns nothing, while
     // the system's handler is ending the process on another thread: that
