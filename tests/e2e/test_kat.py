@@ -846,6 +846,9 @@ class FailureReport(KatTest):
         the report names the program "kat"."""
         if under_wine():
             self.skipTest("under Wine: starting a program from an open file is Linux's")
+        if os.environ.get("KAT_SANITIZED"):
+            self.skipTest("sanitizer build: the sanitizers' run-time writes a warning of its "
+                          "own on standard error when it cannot read the executable's path")
         with tempfile.TemporaryDirectory() as top:
             # Folders nested beyond the longest path, made one at a time.
             folder = os.open(top, os.O_RDONLY | os.O_DIRECTORY)
