@@ -26,14 +26,8 @@ add_link_options(-static -fstack-protector-strong
                  -Wl,--dynamicbase,--high-entropy-va,--nxcompat -Wl,--gc-sections
                  -Wl,--no-insert-timestamp)
 
-# kat.exe carries the version resource that Windows shows in the file's
-# properties; every program is linked statically already.
+# Every program is linked statically already.
 function(kat_finish_program target)
-  if(target STREQUAL "kat")
-    configure_file(${PROJECT_SOURCE_DIR}/src/windows/version.rc.in
-                   ${PROJECT_BINARY_DIR}/version.rc @ONLY)
-    target_sources(kat PRIVATE ${PROJECT_BINARY_DIR}/version.rc)
-  endif()
 endfunction()
 
 if(CMAKE_CROSSCOMPILING)
@@ -43,6 +37,12 @@ endif()
 # ---------------------------------------------------------------- sources
 add_library(katplatform STATIC ${PROJECT_SOURCE_DIR}/src/windows/platform_windows.cpp)
 target_include_directories(katplatform PUBLIC ${PROJECT_SOURCE_DIR}/src)
+
+# kat.exe carries the version resource that Windows shows in the file's
+# properties.
+configure_file(${PROJECT_SOURCE_DIR}/src/windows/version.rc.in ${PROJECT_BINARY_DIR}/version.rc
+               @ONLY)
+set(KAT_PLATFORM_PROGRAM_SOURCES ${PROJECT_BINARY_DIR}/version.rc)
 
 set(KAT_PLATFORM_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/windows/platform_cases_test.cpp)
 

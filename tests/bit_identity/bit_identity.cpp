@@ -27,9 +27,9 @@
 // full, followed by its block line, and a diff of those shows the first
 // input whose result differs.
 //
-// The output is standard output, written through the program's platform
-// layer, which writes the bytes as they are on every platform: a line ends
-// in "\n" on Windows too.
+// The output is standard output, written through the program's console,
+// which writes the bytes as they are on every platform: a line ends in "\n"
+// on Windows too.
 //
 // The computation units expect the x87 unit to round to nearest with a
 // 64-bit significand (control word 0x037F) and the SSE unit to round to
@@ -48,13 +48,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "angle.hpp"
+#include "console.hpp"
 #include "fixed_field.hpp"
 #include "floating_point_registers.hpp"
 #include "number_reader.hpp"
@@ -750,34 +750,19 @@ struct Options {
   std::uint64_t detail_block = 0;
 };
 
-// All of the bytes to standard output, in as many pieces as it takes them.
-bool write_all(const char* data, std::size_t size) noexcept {
-  while (size > 0) {
-    const kat::platform::Moved written =
-        kat::platform::write_some(kat::platform::StandardStream::output, data, size);
-    // An output that takes nothing would be asked again for ever.
-    if (written.count <= 0) return false;
-    data += written.count;
-    size -= static_cast<std::size_t>(written.count);
-  }
-  return true;
-}
-
-// The output gathered in a large buffer, so that a run makes few writes.
-char output_buffer[1 << 20];
-std::size_t output_used = 0;
-
-bool flush_output() noexcept {
-  const std::size_t size = std::exchange(output_used, 0);
-  return write_all(output_buffer, size);
-}
+// Standard output through the program's own console, which writes the
+// bytes as they are, in blocks.
+kat::Console output;
 
 bool write(std::string_view bytes) noexcept {
-  if (bytes.size() > sizeof output_buffer - output_used && !flush_output()) return false;
-  if (bytes.size() > sizeof output_buffer) return write_all(bytes.data(), bytes.size());
-  std::memcpy(output_buffer + output_used, bytes.data(), bytes.size());
-  output_used += bytes.size();
-  return true;
+  output.write_text(bytes);
+  return !output.take_result().failed();
+}
+
+// The last buffered bytes written out.
+bool flush_output() noexcept {
+  output.flush_output();
+  return !output.take_result().failed();
 }
 
 // "block <unit> <index> <digest>" or "summary <unit> <count> <digest>".

@@ -801,17 +801,19 @@ class FailureReport(KatTest):
                    "sys.exit('fexecve failed')\n")
 
         def starters(fd):
-            """Each way to start the program from the open file fd: its name
-            and its command."""
+            """Each way to start the program from the open file fd: its name,
+            its command and the folder it is started in."""
             for argv0 in ("azymut", "python3", ""):
                 yield ("fexecve, argv[0] %r" % argv0,
-                       [sys.executable, "-c", fexecve, str(fd), argv0])
-            yield "/proc/self/fd/N", ["/proc/self/fd/%d" % fd]
+                       [sys.executable, "-c", fexecve, str(fd), argv0], None)
+            yield "/proc/self/fd/N", ["/proc/self/fd/%d" % fd], None
             # The test's own descriptor, by its process number.
-            yield "/proc/PID/fd/N", ["/proc/%d/fd/%d" % (os.getpid(), fd)]
-            yield "/proc/thread-self/fd/N", ["/proc/thread-self/fd/%d" % fd]
-            yield "//proc/self/fd/N", ["//proc/self/fd/%d" % fd]
-            yield "/dev/fd/N", ["/dev/fd/%d" % fd]
+            yield "/proc/PID/fd/N", ["/proc/%d/fd/%d" % (os.getpid(), fd)], None
+            yield "/proc/thread-self/fd/N", ["/proc/thread-self/fd/%d" % fd], None
+            yield "//proc/self/fd/N", ["//proc/self/fd/%d" % fd], None
+            yield "/dev/fd/N", ["/dev/fd/%d" % fd], None
+            # By a path relative to the folder of the descriptors.
+            yield "./N in /proc/self/fd", ["./%d" % fd], "/proc/self/fd"
 
         # The kernel names the file a symbolic link leads to.
         program = os.path.realpath(KAT)
@@ -828,16 +830,11 @@ class FailureReport(KatTest):
                 self.addCleanup(os.close, fd)
                 if deleted:
                     os.unlink(path)
-                for starter, args in starters(fd):
+                for starter, args, cwd in starters(fd):
                     with self.subTest(name=name, deleted=deleted, starter=starter):
                         proc = subprocess.run(args, input=b"abc\n", capture_output=True,
-                                              pass_fds=(fd,), timeout=TIMEOUT)
+                                              pass_fds=(fd,), cwd=cwd, timeout=TIMEOUT)
                         self.assertEqual((proc.stdout, proc.stderr, proc.returncode), expected)
-                # By a path relative to the folder of the descriptors.
-                with self.subTest(name=name, deleted=deleted, starter="./N in /proc/self/fd"):
-                    proc = subprocess.run(["./%d" % fd], input=b"abc\n", capture_output=True,
-                                          pass_fds=(fd,), cwd="/proc/self/fd", timeout=TIMEOUT)
-                    self.assertEqual((proc.stdout, proc.stderr, proc.returncode), expected)
 
     def test_module_started_from_an_open_file_the_kernel_cannot_name(self):
         """Guards against a descriptor's number as the module when the file
@@ -857,7 +854,6 @@ class FailureReport(KatTest):
                 inner = os.open("x" * 200, os.O_RDONLY | os.O_DIRECTORY, dir_fd=folder)
                 os.close(folder)
                 folder = inner
-            self.addCleanup(shutil.rmtree, top, True)
             with open(os.path.realpath(KAT), "rb") as source:
                 program = source.read()
             fd = os.open("poligon", os.O_WRONLY | os.O_CREAT, 0o755, dir_fd=folder)
