@@ -46,15 +46,15 @@ PLATFORMS = ("linux", "windows")
 OPTIONS = ("--kat", "--runner", "--platform")
 
 
-def _take_options(argv):
-    """Removes "--NAME VALUE" / "--NAME=VALUE" for each of OPTIONS from argv;
-    returns ({name without dashes: value}, rest)."""
+def _take_options(argv, names):
+    """Removes "--NAME VALUE" / "--NAME=VALUE" for each of the option names
+    from argv; returns ({name without dashes: value}, rest)."""
     values, rest, i = {}, [argv[0]], 1
     while i < len(argv):
         name, _, value = argv[i].partition("=")
-        if name in OPTIONS and value:
+        if name in names and value:
             values[name[2:]], i = value, i + 1
-        elif argv[i] in OPTIONS and i + 1 < len(argv):
+        elif argv[i] in names and i + 1 < len(argv):
             values[argv[i][2:]], i = argv[i + 1], i + 2
         else:
             rest.append(argv[i])
@@ -67,14 +67,51 @@ def under_wine():
     return PLATFORM == "windows"
 
 
+# What Wine cannot do as Windows would, for the tests that skip under it.
+WINE_CANNOT = {
+    "terminal": "a terminal on a standard stream makes Wine put a console of its own "
+                "between the program and the terminal, which renders the output with "
+                "escape sequences of its own",
+    "file size limit": "a file-size limit (RLIMIT_FSIZE) is a Linux process limit that "
+                       "Windows has no counterpart of",
+    "address space limit": "an address-space limit (RLIMIT_AS) is a Linux process limit, "
+                           "and Wine itself reserves far more address space than any "
+                           "limit tried",
+    "closed descriptor": "a Windows program started with standard descriptors closed can "
+                         "hang the Wine server and every Wine run after it (all three "
+                         "closed does); a Windows program gets no standard handle only "
+                         "from a Windows starter",
+}
+
+# What a sanitizer build spoils, for the tests that skip in it.
+SANITIZER_SPOILS = {
+    "resident size": "AddressSanitizer's shadow memory makes the resident size meaningless",
+    "address space limit": "AddressSanitizer reserves more address space than any limit "
+                           "tried",
+}
+
+
+def skip_under_wine(test, what):
+    """Skips the test under Wine, which cannot do `what` (WINE_CANNOT)."""
+    if under_wine():
+        test.skipTest("under Wine: " + WINE_CANNOT[what])
+
+
+def skip_if_sanitized(test, what):
+    """Skips the test in a sanitizer build, which spoils `what` (SANITIZER_SPOILS)."""
+    if os.environ.get("KAT_SANITIZED"):
+        test.skipTest("sanitizer build: " + SANITIZER_SPOILS[what])
+
+
 def program_file_name(stem):
     """The file name a program called stem has on the platform."""
     return stem + ".exe" if under_wine() else stem
 
 
-def command(program=None):
-    """The command that runs the program (by default the one under test)."""
-    return [*RUNNER, program or KAT]
+def command(program=None, arguments=()):
+    """The command that runs the program (by default the one under test)
+    with the given command-line arguments."""
+    return [*RUNNER, program or KAT, *arguments]
 
 
 # ---------------------------------------------------------------------------
@@ -199,6 +236,52 @@ def with_closed(*descriptors):
     return args
 
 
+def _sealed_file(test):
+    fd = os.memfd_create("kat-out", os.MFD_ALLOW_SEALING)
+    fcntl.fcntl(fd, fcntl.F_ADD_SEALS, fcntl.F_SEAL_WRITE)
+    return fd
+
+
+def _file_opened(flags):
+    def open_file(test):
+        fd, path = tempfile.mkstemp()
+        os.write(fd, TYPICAL_INPUT)
+        os.close(fd)
+        test.addCleanup(os.unlink, path)
+        return os.open(path, flags)
+    return open_file
+
+
+def _pipe_without_reader(test):
+    r, w = os.pipe()
+    os.close(r)
+    return w
+
+
+# Makers of a descriptor in each state of EXPECTED_ERRORS that a descriptor
+# can be in, given the test for its clean-up.
+DESCRIPTOR_IN_STATE = {
+    "full device": lambda test: os.open("/dev/full", os.O_WRONLY),
+    "write-sealed memory file": _sealed_file,
+    "file opened read-only": _file_opened(os.O_RDONLY),
+    "file opened write-only": _file_opened(os.O_WRONLY),
+    "pipe whose reader has gone": _pipe_without_reader,
+    "directory": lambda test: os.open(tempfile.gettempdir(), os.O_RDONLY | os.O_DIRECTORY),
+}
+
+
+def stream_in_state(test, state, stream):
+    """Popen arguments that give the program its standard stream ("stdin"
+    or "stdout") in the state, a key of EXPECTED_ERRORS. A closed stream
+    skips the test under Wine."""
+    if state.startswith("closed standard"):
+        skip_under_wine(test, "closed descriptor")
+        return with_closed({"stdin": 0, "stdout": 1}[stream])
+    fd = DESCRIPTOR_IN_STATE[state](test)
+    test.addCleanup(os.close, fd)
+    return {stream: fd}
+
+
 def popen(args, **popen_args):
     """Starts a command that runs the program. Under a runner, whose
     processes the program may be a child of, the command gets a session of
@@ -219,15 +302,16 @@ def kill(proc):
         pass
 
 
-def run(data=b"", program=None, prefix=(), **popen_args):
-    """Runs the program to its end, standard input fed from data through a
-    pipe unless popen_args gives another stdin; standard output and
-    standard error are pipes unless popen_args says otherwise. A prefix is
-    a command that starts the program, such as a tracer.
+def run(data=b"", program=None, prefix=(), arguments=(), **popen_args):
+    """Runs the program with the command-line arguments to its end, standard
+    input fed from data through a pipe unless popen_args gives another
+    stdin; standard output and standard error are pipes unless popen_args
+    says otherwise. A prefix is a command that starts the program, such as
+    a tracer.
     Returns (stdout, stderr, exit status); a stream not piped gives None."""
     args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     args.update(popen_args)
-    proc = popen([*prefix, *command(program)], **args)
+    proc = popen([*prefix, *command(program, arguments)], **args)
     try:
         out, err = proc.communicate(
             data if args["stdin"] == subprocess.PIPE else None, timeout=TIMEOUT)
@@ -440,12 +524,12 @@ class KatTest(unittest.TestCase):
                              "standard error %r is not the report %s" % (err, failure))
         self.assertEqual(status, 1)
 
-    def start(self, **popen_args):
+    def start(self, arguments=(), **popen_args):
         """Starts the program for a test that drives it step by step."""
         args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                     bufsize=0)
         args.update(popen_args)
-        proc = popen(command(), **args)
+        proc = popen(command(arguments=arguments), **args)
 
         def stop():
             if proc.poll() is None:
@@ -684,9 +768,7 @@ class LongInput(KatTest):
     LINE_BYTES = bytes(b for b in range(256) if b not in (0x0A, 0x1A))
 
     def test_gigabyte_line_after_the_sixth_number(self):
-        if os.environ.get("KAT_SANITIZED"):
-            self.skipTest("sanitizer build: AddressSanitizer's shadow memory makes the "
-                          "resident size meaningless")
+        skip_if_sanitized(self, "resident size")
         chunk = (self.LINE_BYTES * (self.CHUNK // len(self.LINE_BYTES) + 1))[:self.CHUNK]
         line = itertools.repeat(chunk, self.LINE_LENGTH // self.CHUNK)
         r, w = os.pipe()
@@ -935,10 +1017,7 @@ class OutputTiming(KatTest):
         self.assertEqual(proc.stderr.read(), b"")
 
     def test_terminal_dialogue(self):
-        if under_wine():
-            self.skipTest("under Wine: a terminal on a standard stream makes Wine put a "
-                          "console of its own between the program and the terminal, "
-                          "which renders the output with escape sequences of its own")
+        skip_under_wine(self, "terminal")
         master, slave = pty.openpty()
         self.addCleanup(os.close, master)
         tty.setraw(slave)  # no echo, no output translation
@@ -991,41 +1070,11 @@ class OutputTiming(KatTest):
 class StreamFailures(KatTest):
     """Standard streams that cannot be used, and Ctrl+C."""
 
-    def _sealed_file(self):
-        fd = os.memfd_create("kat-out", os.MFD_ALLOW_SEALING)
-        fcntl.fcntl(fd, fcntl.F_ADD_SEALS, fcntl.F_SEAL_WRITE)
-        return fd
-
-    def _read_only_file(self):
-        fd, path = tempfile.mkstemp()
-        os.close(fd)
-        self.addCleanup(os.unlink, path)
-        return os.open(path, os.O_RDONLY)
-
-    def _pipe_without_reader(self):
-        r, w = os.pipe()
-        os.close(r)
-        return w
-
-    def _write_only_file(self):
-        fd, path = tempfile.mkstemp()
-        os.write(fd, TYPICAL_INPUT)
-        os.close(fd)
-        self.addCleanup(os.unlink, path)
-        return os.open(path, os.O_WRONLY)
-
     def test_failed_writes(self):
-        for state, open_stdout in [
-                ("full device", lambda: os.open("/dev/full", os.O_WRONLY)),
-                ("write-sealed memory file", self._sealed_file),
-                ("file opened read-only", self._read_only_file),
-                ("pipe whose reader has gone", self._pipe_without_reader)]:
+        for state in ("full device", "write-sealed memory file", "file opened read-only",
+                      "pipe whose reader has gone"):
             with self.subTest(state):
-                fd = open_stdout()
-                try:
-                    result = run(TYPICAL_INPUT + b"\n", stdout=fd)
-                finally:
-                    os.close(fd)
+                result = run(TYPICAL_INPUT + b"\n", **stream_in_state(self, state, "stdout"))
                 self.assertFails(result, None, expected_error(state))
 
     def _tracer_making_writes_take_nothing(self, writes):
@@ -1069,9 +1118,7 @@ class StreamFailures(KatTest):
         self.assertEqual(run(b"abc\n", prefix=tracer, env=env), (prompts(1), b"", 1))
 
     def test_file_size_limit(self):
-        if under_wine():
-            self.skipTest("under Wine: a file-size limit (RLIMIT_FSIZE) is a Linux "
-                          "process limit that Windows has no counterpart of")
+        skip_under_wine(self, "file size limit")
         # The first 128-byte block already exceeds a limit of 0 bytes.
         def no_file_growth():
             resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.RLIM_INFINITY))
@@ -1083,13 +1130,8 @@ class StreamFailures(KatTest):
     def test_failure_reported_under_an_address_space_limit(self):
         # Guards the failure path against allocating: wherever the memory
         # left is enough for a normal run, it is enough for a report too.
-        if os.environ.get("KAT_SANITIZED"):
-            self.skipTest("sanitizer build: AddressSanitizer reserves more address space "
-                          "than any limit tried")
-        if under_wine():
-            self.skipTest("under Wine: an address-space limit (RLIMIT_AS) is a Linux "
-                          "process limit, and Wine itself reserves far more address "
-                          "space than any limit tried")
+        skip_if_sanitized(self, "address space limit")
+        skip_under_wine(self, "address space limit")
         tried = 0
         for limit_kib in range(1024, 8 * 1024 + 1, 64):
             def limit_address_space(limit=limit_kib * 1024):
@@ -1104,18 +1146,10 @@ class StreamFailures(KatTest):
                                      failure)
         self.assertGreater(tried, 0, "no limit up to 8 MiB let kat run")
 
-    def _skip_closed_under_wine(self):
-        if under_wine():
-            self.skipTest("under Wine: a Windows program started with standard "
-                          "descriptors closed can hang the Wine server and every Wine "
-                          "run after it (all three closed does); a Windows program gets "
-                          "no standard handle only from a Windows starter")
-
     def test_closed_standard_output(self):
-        self._skip_closed_under_wine()
-        result = run(TYPICAL_INPUT + b"\n", stdout=subprocess.DEVNULL,
-                     preexec_fn=lambda: os.close(1))
-        self.assertFails(result, None, expected_error("closed standard output"))
+        state = "closed standard output"
+        result = run(TYPICAL_INPUT + b"\n", **stream_in_state(self, state, "stdout"))
+        self.assertFails(result, None, expected_error(state))
 
     # Runs without standard error: a report that cannot be written is lost,
     # and the exit status alone tells of the failure.
@@ -1132,7 +1166,7 @@ class StreamFailures(KatTest):
     ]
 
     def test_closed_standard_error(self):
-        self._skip_closed_under_wine()
+        skip_under_wine(self, "closed descriptor")
         for name, data, closed, stdout, status in self.WITHOUT_STANDARD_ERROR:
             with self.subTest(name):
                 out, _, code = run(data, **with_closed(*closed))
@@ -1140,24 +1174,10 @@ class StreamFailures(KatTest):
                     self.assertEqual(out, stdout)
                 self.assertEqual(code, status)
 
-    def _directory(self):
-        return os.open(tempfile.gettempdir(), os.O_RDONLY | os.O_DIRECTORY)
-
     def test_failed_reads(self):
-        for state, open_stdin, preexec in [
-                ("closed standard input", None, with_closed(0)["preexec_fn"]),
-                ("directory", self._directory, None),
-                ("file opened write-only", self._write_only_file, None)]:
+        for state in ("closed standard input", "directory", "file opened write-only"):
             with self.subTest(state):
-                if preexec:
-                    self._skip_closed_under_wine()
-                fd = open_stdin() if open_stdin else None
-                try:
-                    result = run(stdin=subprocess.DEVNULL if fd is None else fd,
-                                 preexec_fn=preexec)
-                finally:
-                    if fd is not None:
-                        os.close(fd)
+                result = run(**stream_in_state(self, state, "stdin"))
                 self.assertFails(result, prompts(1), expected_error(state))
 
     def _waiting_after(self, count, **popen_args):
@@ -1217,17 +1237,26 @@ class StreamFailures(KatTest):
                 self.assertEqual(proc.stderr.read(), b"")
 
 
-if __name__ == "__main__":
-    _options, _argv = _take_options(sys.argv)
-    if "kat" in _options:
-        KAT = os.path.abspath(_options["kat"])
-    if "runner" in _options:
-        RUNNER = [_options["runner"]]
-    PLATFORM = _options.get("platform", "windows" if KAT.lower().endswith(".exe") else "linux")
+def configure(argv, extra_options=()):
+    """Takes this module's options (and the caller's extra_options) from
+    argv and sets the program under test and its platform. Returns
+    ({extra option name without dashes: value}, the rest of argv)."""
+    global KAT, RUNNER, PLATFORM, TIMEOUT
+    options, rest = _take_options(argv, OPTIONS + tuple(extra_options))
+    if "kat" in options:
+        KAT = os.path.abspath(options["kat"])
+    if "runner" in options:
+        RUNNER = [options["runner"]]
+    PLATFORM = options.get("platform", "windows" if KAT.lower().endswith(".exe") else "linux")
     if PLATFORM not in PLATFORMS:
         sys.exit("--platform must be one of: %s" % ", ".join(PLATFORMS))
     if under_wine():
         TIMEOUT = WINE_TIMEOUT
     if not os.access(KAT, os.X_OK):
         sys.exit("kat program not found at %s (use --kat PATH or KAT=PATH)" % KAT)
-    unittest.main(argv=_argv, verbosity=2)
+    return {name: value for name, value in options.items()
+            if "--" + name in extra_options}, rest
+
+
+if __name__ == "__main__":
+    unittest.main(argv=configure(sys.argv)[1], verbosity=2)
