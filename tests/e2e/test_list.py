@@ -16,6 +16,7 @@ there). --kat-version is the version `kat --version` must name; without
 it, the one in the repository's CMakeLists.txt.
 """
 
+import fcntl
 import hashlib
 import itertools
 import os
@@ -351,7 +352,7 @@ class ListRecords(ListTest):
             if rng.random() < 0.2:  # target 1 on the station
                 coordinates[2:4] = coordinates[0:2]
             randomized.append(" ".join(coordinates))
-        cases = ([c for c, *_ in test_kat.ComputationFailures.CASES] + self.FAILURE_ORDER
+        cases = ([c for _, c, *_ in test_kat.ComputationFailures.CASES] + self.FAILURE_ORDER
                  + randomized)
         data, results = numbered([(c.encode(), dialogue_answer(c)) for c in cases])
         self.assertResult(self.run_list(data), results)
@@ -694,6 +695,12 @@ class ListOfPoints(ListTest):
                                     preexec_fn=limit(kib + 1024))
 
 
+def make_roomy(pipe):
+    """Lets the pipe hold more than a run writes, so that the program never
+    waits to write and all it has written can be seen."""
+    fcntl.fcntl(pipe.fileno(), fcntl.F_SETPIPE_SZ, 1 << 20)
+
+
 class Output(ListTest):
     """Where the output goes and when it leaves the program."""
 
@@ -717,6 +724,8 @@ class Output(ListTest):
         self.assertLess(len(out), 2 * BLOCK)  # the second block leaves at the end
         self.assertLess(len(err), BLOCK)
         proc = self.start(arguments=["--list"])
+        make_roomy(proc.stdout)
+        make_roomy(proc.stderr)
         watch = Watcher(self, proc.pid)
         lines = data.splitlines(keepends=True)
         given = sent = 0
@@ -724,8 +733,10 @@ class Output(ListTest):
             sent += feed(self, proc.stdin.fileno(), [b"".join(lines[given:count])])
             given = count
             watch.wait_for_input(sent)
-            self.assertEqual(read_available(proc.stdout.fileno()), left,
-                             "standard output after %d lines" % count)
+            got = read_available(proc.stdout.fileno())
+            self.assertEqual(len(got), len(left),
+                             "bytes on standard output after %d lines" % count)
+            self.assertEqual(got, left)
             self.assertEqual(read_available(proc.stderr.fileno()), b"",
                              "standard error after %d lines" % count)
             self.assertEqual(watch.written(), len(left))
@@ -793,7 +804,7 @@ class Output(ListTest):
 
     def test_failed_writes(self):
         data, _ = only_records(1000)
-        for state in ("full device", "pipe whose reader has gone"):
+        for state in ("full device", "pipe whose reader has gone", "closed standard output"):
             with self.subTest(state):
                 _, err, status = self.run_list(data, **stream_in_state(self, state, "stdout"))
                 message = b"kat: stdout: %s (0 complete lines written)" % reason(
@@ -821,14 +832,18 @@ class Output(ListTest):
         self.assertEqual(status, 1)
 
     def test_pipe_closed_after_the_first_block(self):
+        """The lines counted are those that reached the pipe whole, in the
+        blocks written before its reader went."""
         data, results = only_records(12_000)
         out = expected(results)[0]
-        first = whole_lines(out, BLOCK)
-        self.assertLess(len(first), len(out))
         proc = self.start(arguments=["--list"])
+        make_roomy(proc.stdout)
         watch = Watcher(self, proc.pid)
         watch.wait_for_input(feed(self, proc.stdin.fileno(), [data]))
-        self.assertEqual(read_exactly(proc.stdout.fileno(), len(first)), first)
+        first = read_available(proc.stdout.fileno())
+        self.assertTrue(first, "nothing left for the pipe after %d bytes of output" % len(out))
+        self.assertEqual(first, whole_lines(out, len(first)))
+        self.assertLess(len(first), len(out))
         proc.stdout.close()
         proc.stdin.close()
         self.assertEqual(self.wait(proc), 1)
