@@ -14,6 +14,10 @@ says which system's behaviour to expect (error numbers, module name); it is
 windows for a program whose name ends in .exe, linux otherwise. A Windows
 program can only run here under Wine, so "windows" also means "under Wine":
 the cases Wine cannot run as Windows would are skipped with the reason.
+
+The tests of the command line (test_list.py) import this module for its
+running of the program; configure() takes the options from their command
+line too.
 """
 
 import fcntl
@@ -1246,7 +1250,9 @@ def configure(argv, extra_options=()):
     if "kat" in options:
         KAT = os.path.abspath(options["kat"])
     if "runner" in options:
-        RUNNER = [options["runner"]]
+        # A runner given by its path still runs from another working folder.
+        runner = options["runner"]
+        RUNNER = [os.path.abspath(runner) if os.path.exists(runner) else runner]
     PLATFORM = options.get("platform", "windows" if KAT.lower().endswith(".exe") else "linux")
     if PLATFORM not in PLATFORMS:
         sys.exit("--platform must be one of: %s" % ", ".join(PLATFORMS))

@@ -87,7 +87,7 @@ def usage(message):
     return b"kat: " + message + b"; see 'kat --help'"
 
 
-def expected(results, source=b"stdin"):
+def expected(results):
     """(stdout, stderr, exit status) of a run whose records give these
     results, in order: an output line (bytes), or a failure as (line
     number, reason)."""
@@ -96,7 +96,7 @@ def expected(results, source=b"stdin"):
         if isinstance(result, tuple):
             line, why = result
             out.append(b"ERROR: " + why)
-            err.append(b"kat: %s:%d: %s" % (source, line, why))
+            err.append(b"kat: stdin:%d: %s" % (line, why))
         else:
             out.append(result)
     return text(*out), text(*err), 1 if err else 0
@@ -184,9 +184,9 @@ def dialogue_answer(coordinates):
 
 class ListTest(test_kat.KatTest):
 
-    def assertResult(self, result, results, source=b"stdin"):
+    def assertResult(self, result, results):
         """The run's (stdout, stderr, exit status) are those of the results."""
-        out, err, status = expected(results, source)
+        out, err, status = expected(results)
         self.assertEqual(result[0], out)
         self.assertEqual(result[1], err)
         self.assertEqual(result[2], status)
@@ -433,7 +433,10 @@ class ListRecords(ListTest):
          [A, (2, INVALID)]),
         ("a second byte-order mark", BOM + BOM + RECORD + b"\n", [(1, INVALID)]),
         ("part of a byte-order mark", BOM[:2] + RECORD + b"\n", [(1, INVALID)]),
-        # Lines at the length limit, and a long one read through, last.
+    ]
+
+    # Lines at the length limit, and long ones read through
+    LONG_LINES = [
         ("a line of 4096 bytes", padded(RECORD, 4096) + b"\n" + RECORD_350 + b"\n",
          [A, ANGLE_350]),
         ("a line of 4096 bytes and CR LF", padded(RECORD, 4096) + b"\r\n", [A]),
@@ -449,6 +452,9 @@ class ListRecords(ListTest):
         ("a 10 MB line", b"1" * 10_000_000 + b"\n" + RECORD + b"\n", [(1, TOO_LONG), A]),
         ("a 10 MB line of CRs and NULs ending the input",
          RECORD + b"\n" + b"\r\x00" * 5_000_000, [A, (2, TOO_LONG)]),
+        # Read in blocks of 4 to 64 KiB, its last piece comes alone and short.
+        ("a long line ending the input, its last piece short",
+         RECORD + b"\n" + b"7" * (3 * 65536 + 100 - len(RECORD) - 1), [A, (2, TOO_LONG)]),
     ]
 
     def test_fields(self):
@@ -457,11 +463,11 @@ class ListRecords(ListTest):
                 self.assertResult(self.run_list(data), results)
 
     def test_lines(self):
-        for name, data, results in self.LINES:
+        for name, data, results in self.LINES + self.LONG_LINES:
             with self.subTest(name):
                 self.assertResult(self.run_list(data), results)
         # The long lines from a file too, which is read in other pieces.
-        for name, data, results in self.LINES[-10:]:
+        for name, data, results in self.LONG_LINES:
             with self.subTest(name + ", from a file"):
                 self.assertResult(run_with_file_input(data, arguments=["--list"]), results)
 
@@ -745,8 +751,9 @@ class Output(ListTest):
         self.assertEqual(proc.stdout.read(), out[len(whole_lines(out, BLOCK)):])
         self.assertEqual(proc.stderr.read(), err)
 
-    # the records typed one by one, and what each gives
-    TYPED = [(RECORD, ANGLE), (b"# comment", None), (b"abc", Fails(found(1))), (b"", None),
+    # the records typed one by one, and what each gives; the first writes to
+    # both streams
+    TYPED = [(b"abc", Fails(found(1))), (RECORD, ANGLE), (b"# comment", None), (b"", None),
              (RECORD_350, ANGLE_350), (b"5 5 5 5 1 1", Fails(INVALID_OP)), (RECORD, ANGLE)]
 
     def _typed_results(self):
@@ -793,11 +800,16 @@ class Output(ListTest):
                           stderr=subprocess.DEVNULL)
         watch = Watcher(self, proc.pid)
         sent, before = 0, watch.written()
-        for line, out, err in self._typed_results():
+        for step, (line, out, err) in enumerate(self._typed_results()):
             proc.stdin.write(line)
             sent += len(line)
             watch.wait_for_input(sent)
-            self.assertEqual(watch.written() - before, len(out) + len(err), "after %r" % line)
+            # Under Wine, the calls by which the program first looks at its
+            # output streams talk to the Wine server and count as written
+            # bytes too.
+            if step > 0 or not under_wine():
+                self.assertEqual(watch.written() - before, len(out) + len(err),
+                                 "after %r" % line)
             before = watch.written()
         proc.stdin.close()
         self.assertEqual(self.wait(proc), 1)
