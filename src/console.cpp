@@ -227,6 +227,8 @@ LineReader::Status LineReader::next() noexcept {
     if (!fill()) {
       if (failed_) return Status::failed;
       if (skipping) {
+        // The last line, too long, ends with the input: its bytes go too.
+        start_ = length_;
         ++line_number_;
         return Status::too_long;
       }

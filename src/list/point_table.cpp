@@ -7,8 +7,9 @@
 namespace kat {
 namespace {
 
-// A multiplicative hash over eight bytes at a time: point names are short,
-// and only need spreading over the index.
+// A multiplicative hash over eight bytes at a time, finished by a mixer
+// that spreads every input bit over the low bits the index uses: point
+// names are often a letter and a running number.
 std::uint32_t hash_of(std::string_view name) noexcept {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
   std::uint64_t hash = name.size() * kMultiplier;
@@ -17,13 +18,30 @@ std::uint32_t hash_of(std::string_view name) noexcept {
     std::uint64_t chunk;
     std::memcpy(&chunk, name.data() + position, 8);
     hash = (hash ^ chunk) * kMultiplier;
-    hash ^= hash >> 29;
   }
   std::uint64_t tail = 0;
   if (position < name.size()) std::memcpy(&tail, name.data() + position, name.size() - position);
-  hash = (hash ^ tail) * kMultiplier;
-  hash ^= hash >> 32;
+  hash ^= tail;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCD;
+  hash ^= hash >> 33;
+  hash *= 0xC4CEB9FE1A85EC53;
+  hash ^= hash >> 33;
   return static_cast<std::uint32_t>(hash);
+}
+
+// An index slot: the name's hash above, its entry number plus one below;
+// 0 is an empty slot. A probe compares hashes without touching the entry.
+std::uint64_t slot_value(std::uint32_t hash, std::size_t number) noexcept {
+  return static_cast<std::uint64_t>(hash) << 32 | static_cast<std::uint32_t>(number + 1);
+}
+
+std::uint32_t hash_in(std::uint64_t slot) noexcept {
+  return static_cast<std::uint32_t>(slot >> 32);
+}
+
+std::size_t entry_in(std::uint64_t slot) noexcept {
+  return static_cast<std::uint32_t>(slot) - 1;
 }
 
 // Grows a malloc'd array to hold `wanted` elements, doubling, or fails and
@@ -52,10 +70,11 @@ PointTable::~PointTable() {
 std::size_t PointTable::slot_of(std::string_view name, std::uint32_t hash) const noexcept {
   const std::size_t mask = index_size_ - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t number = index_[slot];
-    if (number == 0) return slot;
-    const Entry& entry = entries_[number - 1];
-    if (entry.hash == hash && entry.name_length == name.size() &&
+    const std::uint64_t value = index_[slot];
+    if (value == 0) return slot;
+    if (hash_in(value) != hash) continue;
+    const Entry& entry = entries_[entry_in(value)];
+    if (entry.name_length == name.size() &&
         std::memcmp(names_ + entry.name_offset, name.data(), name.size()) == 0) {
       return slot;
     }
@@ -64,16 +83,18 @@ std::size_t PointTable::slot_of(std::string_view name, std::uint32_t hash) const
 
 bool PointTable::grow_index() noexcept {
   const std::size_t size = index_size_ == 0 ? 1024 : index_size_ * 2;
-  auto* grown = static_cast<std::uint32_t*>(std::calloc(size, sizeof(std::uint32_t)));
+  auto* grown = static_cast<std::uint64_t*>(std::calloc(size, sizeof(std::uint64_t)));
   if (grown == nullptr) return false;
   std::free(index_);
   index_ = grown;
   index_size_ = size;
   const std::size_t mask = size - 1;
   for (std::size_t number = 0; number < count_; ++number) {
-    std::size_t slot = entries_[number].hash & mask;
+    const std::uint32_t hash =
+        hash_of({names_ + entries_[number].name_offset, entries_[number].name_length});
+    std::size_t slot = hash & mask;
     while (index_[slot] != 0) slot = (slot + 1) & mask;
-    index_[slot] = static_cast<std::uint32_t>(number + 1);
+    index_[slot] = slot_value(hash, number);
   }
   return true;
 }
@@ -86,7 +107,7 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long 
   const std::uint32_t hash = hash_of(name);
   const std::size_t slot = slot_of(name, hash);
   if (index_[slot] != 0) {
-    first_line = entries_[index_[slot] - 1].line;
+    first_line = entries_[entry_in(index_[slot])].line;
     return Added::duplicate;
   }
   if (!grow(entries_, entry_capacity_, count_ + 1) ||
@@ -94,16 +115,16 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long 
     return Added::out_of_memory;
   }
   if (!name.empty()) std::memcpy(names_ + names_size_, name.data(), name.size());
-  entries_[count_] = {names_size_, static_cast<std::uint32_t>(name.size()), hash, point, line};
+  entries_[count_] = {names_size_, name.size(), point, line};
   names_size_ += name.size();
-  index_[slot] = static_cast<std::uint32_t>(++count_);
+  index_[slot] = slot_value(hash, count_++);
   return Added::added;
 }
 
 const PlanePoint* PointTable::find(std::string_view name) const noexcept {
   if (count_ == 0) return nullptr;
-  const std::uint32_t number = index_[slot_of(name, hash_of(name))];
-  return number == 0 ? nullptr : &entries_[number - 1].point;
+  const std::uint64_t value = index_[slot_of(name, hash_of(name))];
+  return value == 0 ? nullptr : &entries_[entry_in(value)].point;
 }
 
 }  // namespace kat

@@ -1,8 +1,8 @@
 // The points of a coordinate list by their names. No I/O.
 //
 // A job may name a million points, so the table holds each name once, in
-// one block of bytes, and finds it through an open-addressed index of
-// 32-bit entry numbers. Its memory comes from malloc and realloc, so that
+// one block of bytes, and finds it through an open-addressed index that
+// holds each name's hash beside its entry's number. Its memory comes from malloc and realloc, so that
 // running out of it is an answer (out_of_memory), not an exception.
 #pragma once
 
@@ -40,8 +40,7 @@ class PointTable {
  private:
   struct Entry {
     std::size_t name_offset;
-    std::uint32_t name_length;
-    std::uint32_t hash;
+    std::size_t name_length;
     PlanePoint point;
     long long line;
   };
@@ -56,9 +55,9 @@ class PointTable {
   char* names_ = nullptr;
   std::size_t names_size_ = 0;
   std::size_t names_capacity_ = 0;
-  // Entry numbers plus one; 0 marks an empty slot. A power of two in size,
-  // at most half full.
-  std::uint32_t* index_ = nullptr;
+  // A name's hash and its entry's number; 0 marks an empty slot. A power
+  // of two in size, at most half full.
+  std::uint64_t* index_ = nullptr;
   std::size_t index_size_ = 0;
 };
 
