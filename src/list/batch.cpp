@@ -41,11 +41,10 @@ class RecordBatch::Answer {
 
   void give() noexcept {
     if (line_.too_long) return fail({"Line longer than 4096 bytes"});
-    const std::string_view text(batch_.text_ + line_.offset, line_.length);
     if (job_.points == nullptr) {
-      by_coordinates(text);
+      by_coordinates({batch_.text_ + line_.offset, line_.length});
     } else {
-      by_names(text);
+      by_names();
     }
   }
 
@@ -63,16 +62,17 @@ class RecordBatch::Answer {
     output({format_fixed(result.angle, 0, 4).text(), job_.line_end});
   }
 
-  void by_names(std::string_view text) noexcept {
-    std::string_view names[3];
-    const std::size_t count = split_fields(text, names);
+  // The names were split and looked up with the batch's other names.
+  void by_names() noexcept {
+    const std::size_t first = 3 * static_cast<std::size_t>(&line_ - batch_.lines_);
+    const std::string_view* names = batch_.names_ + first;
+    const PlanePoint* const* points = batch_.points_ + first;
+    const std::size_t count = batch_.name_counts_[first / 3];
     if (count != 3) {
       return fail(
           {"Expected 3 point names, found ", decimal(static_cast<long long>(count)).view()});
     }
-    const PlanePoint* points[3];
     for (std::size_t i = 0; i < 3; ++i) {
-      points[i] = job_.points->find(names[i]);
       if (points[i] == nullptr) return fail({"Unknown point name \"", names[i], "\""});
     }
     const RecordAngle result = angle_at_station(*points[0], *points[1], *points[2]);
@@ -117,7 +117,19 @@ void RecordBatch::clear() noexcept {
 
 void RecordBatch::answer(const ListJob& job) noexcept {
   output_length_ = messages_length_ = 0;
+  if (job.points != nullptr) find_names(*job.points);
   for (std::size_t i = 0; i < count_; ++i) Answer(*this, job, lines_[i]).give();
+}
+
+void RecordBatch::find_names(const PointTable& points) noexcept {
+  for (std::size_t i = 0; i < count_; ++i) {
+    std::string_view* names = names_ + 3 * i;
+    std::fill_n(names, 3, std::string_view{});
+    name_counts_[i] = lines_[i].too_long
+                          ? 0
+                          : split_fields({text_ + lines_[i].offset, lines_[i].length}, {names, 3});
+  }
+  points.find_all({names_, 3 * count_}, points_);
 }
 
 }  // namespace kat

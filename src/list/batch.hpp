@@ -70,6 +70,9 @@ class RecordBatch {
 
   class Answer;
 
+  // Splits every line into its names and looks them all up at once.
+  void find_names(const PointTable& points) noexcept;
+
   Line lines_[kMaxLines];
   std::size_t count_ = 0;
   std::size_t used_ = 0;
@@ -78,6 +81,10 @@ class RecordBatch {
   std::size_t output_length_ = 0;
   char messages_[kMaxBytes + kMaxLines * kMaxAnswerGrowth];
   std::size_t messages_length_ = 0;
+  // Each line's three names, when it has three, and their points.
+  std::string_view names_[kMaxLines * 3];
+  const PlanePoint* points_[kMaxLines * 3];
+  std::size_t name_counts_[kMaxLines];
 };
 
 }  // namespace kat

@@ -1,5 +1,6 @@
 #include "list/point_table.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -67,17 +68,18 @@ PointTable::~PointTable() {
   std::free(index_);
 }
 
+bool PointTable::is_named(const Entry& entry, std::string_view name) const noexcept {
+  return entry.name_length == name.size() &&
+         (name.empty() || std::memcmp(names_ + entry.name_offset, name.data(), name.size()) == 0);
+}
+
 std::size_t PointTable::slot_of(std::string_view name, std::uint32_t hash) const noexcept {
   const std::size_t mask = index_size_ - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const std::uint64_t value = index_[slot];
     if (value == 0) return slot;
     if (hash_in(value) != hash) continue;
-    const Entry& entry = entries_[entry_in(value)];
-    if (entry.name_length == name.size() &&
-        std::memcmp(names_ + entry.name_offset, name.data(), name.size()) == 0) {
-      return slot;
-    }
+    if (is_named(entries_[entry_in(value)], name)) return slot;
   }
 }
 
@@ -88,13 +90,22 @@ bool PointTable::grow_index() noexcept {
   std::free(index_);
   index_ = grown;
   index_size_ = size;
+  // In groups, the slots of a group fetched together before any is filled.
+  constexpr std::size_t kGroup = 64;
   const std::size_t mask = size - 1;
-  for (std::size_t number = 0; number < count_; ++number) {
-    const std::uint32_t hash =
-        hash_of({names_ + entries_[number].name_offset, entries_[number].name_length});
-    std::size_t slot = hash & mask;
-    while (index_[slot] != 0) slot = (slot + 1) & mask;
-    index_[slot] = slot_value(hash, number);
+  for (std::size_t first = 0; first < count_; first += kGroup) {
+    const std::size_t count = std::min(kGroup, count_ - first);
+    std::uint32_t hashes[kGroup];
+    for (std::size_t i = 0; i < count; ++i) {
+      const Entry& entry = entries_[first + i];
+      hashes[i] = hash_of({names_ + entry.name_offset, entry.name_length});
+      __builtin_prefetch(&index_[hashes[i] & mask], 1);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t slot = hashes[i] & mask;
+      while (index_[slot] != 0) slot = (slot + 1) & mask;
+      index_[slot] = slot_value(hashes[i], first + i);
+    }
   }
   return true;
 }
@@ -119,6 +130,48 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long 
   names_size_ += name.size();
   index_[slot] = slot_value(hash, count_++);
   return Added::added;
+}
+
+void PointTable::find_all(std::span<const std::string_view> names,
+                          std::span<const PlanePoint*> found) const noexcept {
+  if (count_ == 0) {
+    std::fill_n(found.begin(), names.size(), nullptr);
+    return;
+  }
+  // In groups, each step started for every name of the group before any
+  // waits for its result: the index slot, then the entry, then the name's
+  // bytes are fetched for all of them at once.
+  constexpr std::size_t kGroup = 64;
+  const std::size_t mask = index_size_ - 1;
+  for (std::size_t first = 0; first < names.size(); first += kGroup) {
+    const std::size_t count = std::min(kGroup, names.size() - first);
+    const std::string_view* group = names.data() + first;
+    std::uint32_t hashes[kGroup];
+    std::uint64_t candidates[kGroup];
+    for (std::size_t i = 0; i < count; ++i) {
+      hashes[i] = hash_of(group[i]);
+      __builtin_prefetch(&index_[hashes[i] & mask]);
+    }
+    // The first slot with the name's hash is almost always the name's.
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t slot = hashes[i] & mask;
+      while (index_[slot] != 0 && hash_in(index_[slot]) != hashes[i]) slot = (slot + 1) & mask;
+      candidates[i] = index_[slot];
+      if (candidates[i] != 0) __builtin_prefetch(&entries_[entry_in(candidates[i])]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (candidates[i] != 0)
+        __builtin_prefetch(names_ + entries_[entry_in(candidates[i])].name_offset);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const PlanePoint* point = nullptr;
+      if (candidates[i] != 0) {
+        const Entry& entry = entries_[entry_in(candidates[i])];
+        point = is_named(entry, group[i]) ? &entry.point : find(group[i]);
+      }
+      found[first + i] = point;
+    }
+  }
 }
 
 const PlanePoint* PointTable::find(std::string_view name) const noexcept {
