@@ -198,6 +198,10 @@ LineReader::Status LineReader::take_line(std::size_t length, std::size_t consume
   return line_.size() > kMaxLine ? Status::too_long : Status::line;
 }
 
+bool LineReader::line_ready() const noexcept {
+  return ended_ || failed_ || std::memchr(buffer_ + start_, '\n', length_ - start_) != nullptr;
+}
+
 LineReader::Status LineReader::next() noexcept {
   bool skipping = false;     // in a line too long to keep, whose bytes are dropped
   std::size_t searched = 0;  // the unread bytes known to hold no LF
@@ -223,6 +227,8 @@ LineReader::Status LineReader::next() noexcept {
     if (!fill()) {
       if (failed_) return Status::failed;
       if (skipping) {
+        // The last line, too long, ends with the input: its bytes go too.
+        start_ = length_;
         ++line_number_;
         return Status::too_long;
       }
@@ -243,9 +249,9 @@ bool LineWriter::bind() noexcept {
   return true;
 }
 
-void LineWriter::write_out(std::size_t count) noexcept {
+void LineWriter::write_out() noexcept {
   const char* data = buffer_;
-  std::size_t left = count;
+  std::size_t left = length_;
   while (left > 0) {
     const platform::Moved written = platform::write_some(stream_, data, left);
     if (written.count <= 0) {
@@ -265,7 +271,7 @@ void LineWriter::write(std::string_view text) noexcept {
   if (failed() || (!bound_ && !bind())) return;
   while (!text.empty()) {
     // Only a line longer than kMaxLine can fill the buffer.
-    if (length_ == kBufferSize) write_out(length_);
+    if (length_ == kBufferSize) write_out();
     if (failed()) return;
     const std::size_t count = std::min(kBufferSize - length_, text.size());
     std::memcpy(buffer_ + length_, text.data(), count);
@@ -277,7 +283,16 @@ void LineWriter::write(std::string_view text) noexcept {
 void LineWriter::end_line() noexcept {
   write(platform::text_line_end());
   if (failed()) return;
-  if (line_by_line_ || length_ > kBufferSize - kMaxLine) write_out(length_);
+  if (line_by_line_ || length_ > kBufferSize - kMaxLine) write_out();
+}
+
+void LineWriter::write_lines(std::string_view lines) noexcept {
+  if (failed() || (!bound_ && !bind())) return;
+  // A block ends at a line end: lines that do not fit behind the ones held
+  // go into the next block.
+  if (length_ + lines.size() > kBufferSize) write_out();
+  write(lines);
+  if (line_by_line_ && !failed()) write_out();
 }
 
 void LineWriter::write_line(std::initializer_list<std::string_view> texts) noexcept {
@@ -286,7 +301,7 @@ void LineWriter::write_line(std::initializer_list<std::string_view> texts) noexc
 }
 
 bool LineWriter::flush() noexcept {
-  if (!failed() && length_ > 0) write_out(length_);
+  if (!failed() && length_ > 0) write_out();
   return !failed();
 }
 

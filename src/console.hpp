@@ -91,7 +91,7 @@ class LineReader {
   // The longest line taken, without its line end; a longer one is read to
   // its end and reported as too long, without being kept.
   static constexpr std::size_t kMaxLine = 4096;
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = 32 * 1024;
 
   enum class Status {
     line,      // `line()` holds the next line
@@ -109,6 +109,9 @@ class LineReader {
   // end-of-file mark of old text files and of a console's Ctrl+Z.
   Status next() noexcept;
   std::string_view line() const noexcept { return line_; }
+  // Whether next() can answer without waiting for more input: a whole line
+  // is held, or the input has ended or failed.
+  bool line_ready() const noexcept;
   // The number of the line last given, counting from 1.
   long long line_number() const noexcept { return line_number_; }
   // The platform's error number of the failed read.
@@ -137,9 +140,9 @@ class LineReader {
 // write stops all output to the stream.
 class LineWriter {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = 32 * 1024;
   // The longest line that is never split between two blocks.
-  static constexpr std::size_t kMaxLine = 16 * 1024;
+  static constexpr std::size_t kMaxLine = 8 * 1024;
 
   explicit LineWriter(platform::StandardStream stream) noexcept : stream_(stream) {}
   LineWriter(const LineWriter&) = delete;
@@ -150,6 +153,8 @@ class LineWriter {
   void end_line() noexcept;
   // The texts one after the other, and a line end.
   void write_line(std::initializer_list<std::string_view> texts) noexcept;
+  // Whole lines, each with its line end, kept in one block if they fit.
+  void write_lines(std::string_view lines) noexcept;
   // Writes out the complete lines held; returns false once a write failed.
   bool flush() noexcept;
 
@@ -161,7 +166,7 @@ class LineWriter {
 
  private:
   bool bind() noexcept;
-  void write_out(std::size_t count) noexcept;
+  void write_out() noexcept;
 
   platform::StandardStream stream_;
   bool bound_ = false;

@@ -91,6 +91,39 @@ void close_file(FileHandle file) noexcept;
 // How a line of text ends in the platform's text files: LF, or CR LF.
 std::string_view text_line_end() noexcept;
 
+// A second thread, and the semaphores that hand it work: the list answers
+// its records on two processors. Where a service fails, the list answers
+// them on one.
+
+// How many processors the program may run on (at least 1).
+unsigned processor_count() noexcept;
+
+// Puts the calling thread's arithmetic into the working mode that start()
+// sets for the first one.
+void set_arithmetic_mode() noexcept;
+
+struct Semaphore {
+  alignas(16) unsigned char storage[64];  // the platform's own object
+};
+
+// A semaphore whose count starts at 0.
+bool open_semaphore(Semaphore& semaphore) noexcept;
+void post(Semaphore& semaphore) noexcept;
+// Waits until the count is above 0, and lowers it by 1.
+void wait(Semaphore& semaphore) noexcept;
+void close_semaphore(Semaphore& semaphore) noexcept;
+
+struct Thread {
+  void (*run)(void* context);
+  void* context;
+  std::uintptr_t handle;
+};
+
+// Starts a thread that calls thread.run(thread.context); `thread` must stay
+// in place until join_thread().
+bool start_thread(Thread& thread) noexcept;
+void join_thread(Thread& thread) noexcept;
+
 // The path by which the running executable was started, or "" when the
 // platform cannot tell.
 std::string_view executable_path() noexcept;

@@ -2,6 +2,9 @@
 // record of how the program was started, and the ELF image's load address.
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
+#include <sched.h>
+#include <semaphore.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -88,10 +91,14 @@ std::string_view kernel_executable_path() noexcept {
 
 }  // namespace
 
-void start() noexcept {
+void set_arithmetic_mode() noexcept {
   // The default environment is a 64-bit significand, rounding to nearest,
   // every exception masked and no flag raised.
   std::fesetenv(FE_DFL_ENV);
+}
+
+void start() noexcept {
+  set_arithmetic_mode();
   // A closed pipe and a file grown past its size limit are failed writes,
   // reported like any other, not signals that end the process unreported.
   std::signal(SIGPIPE, SIG_IGN);
@@ -139,6 +146,64 @@ void close_file(FileHandle file) noexcept {
 
 Moved read_input(char* buffer, std::size_t capacity) noexcept {
   return read_file(STDIN_FILENO, buffer, capacity);
+}
+
+unsigned processor_count() noexcept {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+  const int count = CPU_COUNT(&allowed);
+  return count > 1 ? static_cast<unsigned>(count) : 1;
+}
+
+namespace {
+
+static_assert(sizeof(sem_t) <= sizeof(Semaphore::storage) && alignof(sem_t) <= 16);
+
+sem_t* semaphore_of(Semaphore& semaphore) noexcept {
+  return reinterpret_cast<sem_t*>(semaphore.storage);
+}
+
+void* run_thread(void* thread) noexcept {
+  const Thread& started = *static_cast<Thread*>(thread);
+  started.run(started.context);
+  return nullptr;
+}
+
+}  // namespace
+
+bool open_semaphore(Semaphore& semaphore) noexcept {
+  return sem_init(semaphore_of(semaphore), 0, 0) == 0;
+}
+
+void post(Semaphore& semaphore) noexcept {
+  sem_post(semaphore_of(semaphore));
+}
+
+void wait(Semaphore& semaphore) noexcept {
+  while (sem_wait(semaphore_of(semaphore)) != 0 && errno == EINTR) {
+  }
+}
+
+void close_semaphore(Semaphore& semaphore) noexcept {
+  sem_destroy(semaphore_of(semaphore));
+}
+
+bool start_thread(Thread& thread) noexcept {
+  // A small stack: the thread needs a few kilobytes, and the memory of a
+  // run is to stay small.
+  constexpr std::size_t kStackSize = 256 * 1024;
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_t id;
+  const bool started = pthread_attr_setstacksize(&attributes, kStackSize) == 0 &&
+                       pthread_create(&id, &attributes, run_thread, &thread) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) thread.handle = static_cast<std::uintptr_t>(id);
+  return started;
+}
+
+void join_thread(Thread& thread) noexcept {
+  pthread_join(static_cast<pthread_t>(thread.handle), nullptr);
 }
 
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {

@@ -6,6 +6,7 @@
 #include "console.hpp"
 #include "failure.hpp"
 #include "fixed_field.hpp"
+#include "list/batch.hpp"
 #include "list/fields.hpp"
 #include "list/point_table.hpp"
 #include "list/record.hpp"
@@ -135,84 +136,139 @@ class PointList {
 
 // ---------------------------------------------------------------- the records
 
-class Records {
+// A second thread that answers one batch of records while the first
+// answers the next. Without one, the first thread answers both.
+class BatchHelper {
  public:
-  Records(const ListOptions& options, const PointTable& points) noexcept
-      : decimal_point_(options.decimal_comma ? ',' : '.'),
-        by_name_(options.points_file != nullptr),
-        points_(points) {}
+  explicit BatchHelper(const ListJob& job) noexcept : job_(job) {}
+  BatchHelper(const BatchHelper&) = delete;
+  BatchHelper& operator=(const BatchHelper&) = delete;
 
-  // Every record of standard input, each answered by one line. Returns
-  // the exit status.
-  int run() noexcept {
-    LineReader input(platform::standard_input_file());
-    for (;;) {
-      switch (input.next()) {
-        case LineReader::Status::end:
-          return finish();
-        case LineReader::Status::failed:
-          report_stream_failure(errors_, kStandardInput, IoResult::platform(input.error()));
-          output_.flush();
-          return stop();
-        case LineReader::Status::too_long:
-          fail(input.line_number(), {kLineTooLong});
-          break;
-        case LineReader::Status::line:
-          if (is_blank_or_comment(input.line())) continue;
-          if (by_name_) {
-            answer_by_name(input.line(), input.line_number());
-          } else {
-            answer_by_coordinates(input.line(), input.line_number());
-          }
-      }
-      if (output_.failed()) return stop();
+  ~BatchHelper() {
+    if (!started_) return;
+    batch_ = nullptr;  // the sign to end
+    platform::post(work_);
+    platform::join_thread(thread_);
+    platform::close_semaphore(work_);
+    platform::close_semaphore(done_);
+  }
+
+  // Starts the thread, on a machine with more than one processor. Returns
+  // whether it runs.
+  bool start() noexcept {
+    if (platform::processor_count() < 2) return false;
+    if (!platform::open_semaphore(work_)) return false;
+    if (!platform::open_semaphore(done_)) {
+      platform::close_semaphore(work_);
+      return false;
     }
+    thread_ = {run, this, 0};
+    started_ = platform::start_thread(thread_);
+    if (!started_) {
+      platform::close_semaphore(work_);
+      platform::close_semaphore(done_);
+    }
+    return started_;
+  }
+
+  // Answers the batch, on the second thread if there is one; then
+  // wait_for_answer() must be called before the batch is read.
+  void begin_answer(RecordBatch& batch) noexcept {
+    if (!started_) return batch.answer(job_);
+    batch_ = &batch;
+    platform::post(work_);
+  }
+
+  void wait_for_answer() noexcept {
+    if (started_) platform::wait(done_);
   }
 
  private:
-  void answer_by_coordinates(std::string_view line, long long line_number) noexcept {
-    std::string_view texts[6];
-    const std::size_t count = split_fields(line, texts);
-    if (count != 6) return fail(line_number, {"Expected 6 numbers, found ", decimal(count).view()});
-    const RecordAngle result = angle_from_texts(texts, decimal_point_);
-    if (result.failure != RecordFailure::none) {
-      return fail(line_number, {failure_reason(result.failure)});
+  static void run(void* context) noexcept {
+    BatchHelper& helper = *static_cast<BatchHelper*>(context);
+    platform::set_arithmetic_mode();
+    for (;;) {
+      platform::wait(helper.work_);
+      if (helper.batch_ == nullptr) return;
+      helper.batch_->answer(helper.job_);
+      platform::post(helper.done_);
     }
-    output_.write_line({format_fixed(result.angle, 0, 4).text()});
   }
 
-  void answer_by_name(std::string_view line, long long line_number) noexcept {
-    std::string_view names[3];
-    const std::size_t count = split_fields(line, names);
-    if (count != 3) {
-      return fail(line_number, {"Expected 3 point names, found ", decimal(count).view()});
-    }
-    const PlanePoint* found[3];
-    for (std::size_t i = 0; i < 3; ++i) {
-      found[i] = points_.find(names[i]);
-      if (found[i] == nullptr) {
-        return fail(line_number, {"Unknown point name \"", names[i], "\""});
+  const ListJob& job_;
+  RecordBatch* batch_ = nullptr;
+  bool started_ = false;
+  platform::Semaphore work_;
+  platform::Semaphore done_;
+  platform::Thread thread_;
+};
+
+class Records {
+ public:
+  Records(const ListOptions& options, const PointTable& points) noexcept
+      : job_{options.decimal_comma ? ',' : '.', options.points_file != nullptr ? &points : nullptr,
+             platform::text_line_end()},
+        helper_(job_) {}
+
+  // Every record of standard input, each answered by one line, in batches:
+  // while the second thread answers one batch, this one answers the batch
+  // before it. Returns the exit status.
+  int run() noexcept {
+    helper_.start();
+    for (;;) {
+      const bool more =
+          take_lines(batches_[0], false) && take_lines(batches_[1], !batches_[0].empty());
+      if (!batches_[1].empty()) helper_.begin_answer(batches_[1]);
+      batches_[0].answer(job_);
+      write(batches_[0]);
+      if (!batches_[1].empty()) {
+        helper_.wait_for_answer();
+        write(batches_[1]);
       }
+      if (output_.failed()) return stop();
+      if (!more) break;
     }
-    const RecordAngle result = angle_at_station(*found[0], *found[1], *found[2]);
-    if (result.failure != RecordFailure::none) {
-      return fail(line_number, {failure_reason(result.failure)});
+    if (status_ == LineReader::Status::failed) {
+      report_stream_failure(errors_, kStandardInput, IoResult::platform(input_.error()));
+      output_.flush();
+      return stop();
     }
-    output_.write_line(
-        {names[0], " ", names[1], " ", names[2], " ", format_fixed(result.angle, 0, 4).text()});
-  }
-
-  void fail(long long line_number, Reason reason) noexcept {
-    any_failed_ = true;
-    output_.write("ERROR: ");
-    output_.write_line(reason);
-    report_line_failure(errors_, kStandardInput, line_number, reason);
-  }
-
-  int finish() noexcept {
     if (!output_.flush()) return stop();
     errors_.flush();
     return any_failed_ ? 1 : 0;
+  }
+
+ private:
+  // Moves lines into the batch until it is full, or until the next line
+  // would have to be waited for while lines are held unanswered, in this
+  // batch or in `others_waiting`: lines typed by hand are answered as they
+  // come. Returns false at the end of the input, or when it failed.
+  bool take_lines(RecordBatch& batch, bool others_waiting) noexcept {
+    for (;;) {
+      if (!holding_line_) {
+        if ((others_waiting || !batch.empty()) && !input_.line_ready()) return true;
+        status_ = input_.next();
+        if (status_ == LineReader::Status::end || status_ == LineReader::Status::failed) {
+          return false;
+        }
+        holding_line_ = true;
+      }
+      if (status_ == LineReader::Status::too_long) {
+        if (!batch.has_room(0)) return true;
+        batch.add_too_long(input_.line_number());
+      } else if (!is_blank_or_comment(input_.line())) {
+        if (!batch.has_room(input_.line().size())) return true;
+        batch.add_line(input_.line(), input_.line_number());
+      }
+      holding_line_ = false;
+    }
+  }
+
+  void write(RecordBatch& batch) noexcept {
+    output_.write_lines(batch.output());
+    errors_.write_lines(batch.messages());
+    any_failed_ = any_failed_ || batch.any_failed();
+    batch.clear();
   }
 
   // Standard input or standard output has failed: nothing more is written.
@@ -226,9 +282,12 @@ class Records {
     return 1;
   }
 
-  char decimal_point_;
-  bool by_name_;
-  const PointTable& points_;
+  const ListJob job_;
+  BatchHelper helper_;
+  LineReader input_{platform::standard_input_file()};
+  LineReader::Status status_ = LineReader::Status::line;
+  bool holding_line_ = false;  // the reader's line is not in a batch yet
+  RecordBatch batches_[2];
   bool any_failed_ = false;
   LineWriter output_{platform::StandardStream::output};
   LineWriter errors_{platform::StandardStream::error};

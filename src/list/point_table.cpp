@@ -1,5 +1,6 @@
 #include "list/point_table.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -7,8 +8,9 @@
 namespace kat {
 namespace {
 
-// A multiplicative hash over eight bytes at a time: point names are short,
-// and only need spreading over the index.
+// A multiplicative hash over eight bytes at a time, finished by a mixer
+// that spreads every input bit over the low bits the index uses: point
+// names are often a letter and a running number.
 std::uint32_t hash_of(std::string_view name) noexcept {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
   std::uint64_t hash = name.size() * kMultiplier;
@@ -17,13 +19,30 @@ std::uint32_t hash_of(std::string_view name) noexcept {
     std::uint64_t chunk;
     std::memcpy(&chunk, name.data() + position, 8);
     hash = (hash ^ chunk) * kMultiplier;
-    hash ^= hash >> 29;
   }
   std::uint64_t tail = 0;
   if (position < name.size()) std::memcpy(&tail, name.data() + position, name.size() - position);
-  hash = (hash ^ tail) * kMultiplier;
-  hash ^= hash >> 32;
+  hash ^= tail;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCD;
+  hash ^= hash >> 33;
+  hash *= 0xC4CEB9FE1A85EC53;
+  hash ^= hash >> 33;
   return static_cast<std::uint32_t>(hash);
+}
+
+// An index slot: the name's hash above, its entry number plus one below;
+// 0 is an empty slot. A probe compares hashes without touching the entry.
+std::uint64_t slot_value(std::uint32_t hash, std::size_t number) noexcept {
+  return static_cast<std::uint64_t>(hash) << 32 | static_cast<std::uint32_t>(number + 1);
+}
+
+std::uint32_t hash_in(std::uint64_t slot) noexcept {
+  return static_cast<std::uint32_t>(slot >> 32);
+}
+
+std::size_t entry_in(std::uint64_t slot) noexcept {
+  return static_cast<std::uint32_t>(slot) - 1;
 }
 
 // Grows a malloc'd array to hold `wanted` elements, doubling, or fails and
@@ -49,31 +68,44 @@ PointTable::~PointTable() {
   std::free(index_);
 }
 
+bool PointTable::is_named(const Entry& entry, std::string_view name) const noexcept {
+  return entry.name_length == name.size() &&
+         (name.empty() || std::memcmp(names_ + entry.name_offset, name.data(), name.size()) == 0);
+}
+
 std::size_t PointTable::slot_of(std::string_view name, std::uint32_t hash) const noexcept {
   const std::size_t mask = index_size_ - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t number = index_[slot];
-    if (number == 0) return slot;
-    const Entry& entry = entries_[number - 1];
-    if (entry.hash == hash && entry.name_length == name.size() &&
-        std::memcmp(names_ + entry.name_offset, name.data(), name.size()) == 0) {
-      return slot;
-    }
+    const std::uint64_t value = index_[slot];
+    if (value == 0) return slot;
+    if (hash_in(value) != hash) continue;
+    if (is_named(entries_[entry_in(value)], name)) return slot;
   }
 }
 
 bool PointTable::grow_index() noexcept {
   const std::size_t size = index_size_ == 0 ? 1024 : index_size_ * 2;
-  auto* grown = static_cast<std::uint32_t*>(std::calloc(size, sizeof(std::uint32_t)));
+  auto* grown = static_cast<std::uint64_t*>(std::calloc(size, sizeof(std::uint64_t)));
   if (grown == nullptr) return false;
   std::free(index_);
   index_ = grown;
   index_size_ = size;
+  // In groups, the slots of a group fetched together before any is filled.
+  constexpr std::size_t kGroup = 64;
   const std::size_t mask = size - 1;
-  for (std::size_t number = 0; number < count_; ++number) {
-    std::size_t slot = entries_[number].hash & mask;
-    while (index_[slot] != 0) slot = (slot + 1) & mask;
-    index_[slot] = static_cast<std::uint32_t>(number + 1);
+  for (std::size_t first = 0; first < count_; first += kGroup) {
+    const std::size_t count = std::min(kGroup, count_ - first);
+    std::uint32_t hashes[kGroup];
+    for (std::size_t i = 0; i < count; ++i) {
+      const Entry& entry = entries_[first + i];
+      hashes[i] = hash_of({names_ + entry.name_offset, entry.name_length});
+      __builtin_prefetch(&index_[hashes[i] & mask], 1);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t slot = hashes[i] & mask;
+      while (index_[slot] != 0) slot = (slot + 1) & mask;
+      index_[slot] = slot_value(hashes[i], first + i);
+    }
   }
   return true;
 }
@@ -86,7 +118,7 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long 
   const std::uint32_t hash = hash_of(name);
   const std::size_t slot = slot_of(name, hash);
   if (index_[slot] != 0) {
-    first_line = entries_[index_[slot] - 1].line;
+    first_line = entries_[entry_in(index_[slot])].line;
     return Added::duplicate;
   }
   if (!grow(entries_, entry_capacity_, count_ + 1) ||
@@ -94,16 +126,58 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long 
     return Added::out_of_memory;
   }
   if (!name.empty()) std::memcpy(names_ + names_size_, name.data(), name.size());
-  entries_[count_] = {names_size_, static_cast<std::uint32_t>(name.size()), hash, point, line};
+  entries_[count_] = {names_size_, name.size(), point, line};
   names_size_ += name.size();
-  index_[slot] = static_cast<std::uint32_t>(++count_);
+  index_[slot] = slot_value(hash, count_++);
   return Added::added;
+}
+
+void PointTable::find_all(std::span<const std::string_view> names,
+                          std::span<const PlanePoint*> found) const noexcept {
+  if (count_ == 0) {
+    std::fill_n(found.begin(), names.size(), nullptr);
+    return;
+  }
+  // In groups, each step started for every name of the group before any
+  // waits for its result: the index slot, then the entry, then the name's
+  // bytes are fetched for all of them at once.
+  constexpr std::size_t kGroup = 64;
+  const std::size_t mask = index_size_ - 1;
+  for (std::size_t first = 0; first < names.size(); first += kGroup) {
+    const std::size_t count = std::min(kGroup, names.size() - first);
+    const std::string_view* group = names.data() + first;
+    std::uint32_t hashes[kGroup];
+    std::uint64_t candidates[kGroup];
+    for (std::size_t i = 0; i < count; ++i) {
+      hashes[i] = hash_of(group[i]);
+      __builtin_prefetch(&index_[hashes[i] & mask]);
+    }
+    // The first slot with the name's hash is almost always the name's.
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t slot = hashes[i] & mask;
+      while (index_[slot] != 0 && hash_in(index_[slot]) != hashes[i]) slot = (slot + 1) & mask;
+      candidates[i] = index_[slot];
+      if (candidates[i] != 0) __builtin_prefetch(&entries_[entry_in(candidates[i])]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (candidates[i] != 0)
+        __builtin_prefetch(names_ + entries_[entry_in(candidates[i])].name_offset);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const PlanePoint* point = nullptr;
+      if (candidates[i] != 0) {
+        const Entry& entry = entries_[entry_in(candidates[i])];
+        point = is_named(entry, group[i]) ? &entry.point : find(group[i]);
+      }
+      found[first + i] = point;
+    }
+  }
 }
 
 const PlanePoint* PointTable::find(std::string_view name) const noexcept {
   if (count_ == 0) return nullptr;
-  const std::uint32_t number = index_[slot_of(name, hash_of(name))];
-  return number == 0 ? nullptr : &entries_[number - 1].point;
+  const std::uint64_t value = index_[slot_of(name, hash_of(name))];
+  return value == 0 ? nullptr : &entries_[entry_in(value)].point;
 }
 
 }  // namespace kat

@@ -1,13 +1,14 @@
 // The points of a coordinate list by their names. No I/O.
 //
 // A job may name a million points, so the table holds each name once, in
-// one block of bytes, and finds it through an open-addressed index of
-// 32-bit entry numbers. Its memory comes from malloc and realloc, so that
-// running out of it is an answer (out_of_memory), not an exception.
+// one block of bytes, and finds it through an open-addressed index that
+// holds each name's hash beside its entry's number. Its memory comes from malloc and realloc, so
+// that running out of it is an answer (out_of_memory), not an exception.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "list/record.hpp"
@@ -35,17 +36,23 @@ class PointTable {
   // The point of that name, or nullptr.
   const PlanePoint* find(std::string_view name) const noexcept;
 
+  // found[i] = find(names[i]) for every name, faster: in a large table
+  // each lookup waits on memory, and lookups made together wait together.
+  // `found` holds at least as many pointers as there are names.
+  void find_all(std::span<const std::string_view> names,
+                std::span<const PlanePoint*> found) const noexcept;
+
   std::size_t size() const noexcept { return count_; }
 
  private:
   struct Entry {
     std::size_t name_offset;
-    std::uint32_t name_length;
-    std::uint32_t hash;
+    std::size_t name_length;
     PlanePoint point;
     long long line;
   };
 
+  bool is_named(const Entry& entry, std::string_view name) const noexcept;
   // The index slot that holds the name, or the empty slot where it belongs.
   std::size_t slot_of(std::string_view name, std::uint32_t hash) const noexcept;
   bool grow_index() noexcept;
@@ -56,9 +63,9 @@ class PointTable {
   char* names_ = nullptr;
   std::size_t names_size_ = 0;
   std::size_t names_capacity_ = 0;
-  // Entry numbers plus one; 0 marks an empty slot. A power of two in size,
-  // at most half full.
-  std::uint32_t* index_ = nullptr;
+  // A name's hash and its entry's number; 0 marks an empty slot. A power
+  // of two in size, at most half full.
+  std::uint64_t* index_ = nullptr;
   std::size_t index_size_ = 0;
 };
 

@@ -22,26 +22,26 @@ RecordFailure from_fault(FloatingPointFault fault) noexcept {
 }
 
 // The computation step by step, each step's faults tested before the next
-// step runs, for a record whose computation raised a fault: which step
-// raised it decides the failure.
-RecordFailure first_fault(PlanePoint station, PlanePoint target1, PlanePoint target2) noexcept {
-  take_floating_point_fault();
-  RecordFailure failure = RecordFailure::none;
-  const auto failed = [&failure] {
-    failure = from_fault(take_floating_point_fault());
-    return failure != RecordFailure::none;
+// step runs, for a record whose computation raised a fault or found a
+// flag raised before it: which step raised one decides the failure.
+RecordAngle step_by_step(PlanePoint station, PlanePoint target1, PlanePoint target2) noexcept {
+  take_floating_point_fault();  // a flag raised before the record is not its own
+  RecordAngle result;
+  const auto failed = [&result] {
+    result.failure = from_fault(take_floating_point_fault());
+    return result.failure != RecordFailure::none;
   };
   const Differences direction1 = differences(station.x, station.y, target1.x, target1.y);
-  if (failed()) return failure;
+  if (failed()) return result;
   const double azimuth1 = azimuth(direction1);
-  if (failed()) return failure;
+  if (failed()) return result;
   const Differences direction2 = differences(station.x, station.y, target2.x, target2.y);
-  if (failed()) return failure;
+  if (failed()) return result;
   const double azimuth2 = azimuth(direction2);
-  if (failed()) return failure;
-  angle(azimuth1, azimuth2);
-  failed();
-  return failure;
+  if (failed()) return result;
+  result.angle = angle(azimuth1, azimuth2);
+  if (failed()) result.angle = 0.0;
+  return result;
 }
 
 }  // namespace
@@ -50,12 +50,12 @@ RecordAngle angle_at_station(PlanePoint station, PlanePoint target1, PlanePoint 
   // Every fault is masked, so the whole computation runs through and one
   // test of the flags serves the record that raised none, as nearly all do.
   // A flag left raised by an earlier reading only sends the record the
-  // slow way, which clears it first.
+  // slow way, which clears it first and computes the record again.
   const double azimuth1 = azimuth(differences(station.x, station.y, target1.x, target1.y));
   const double azimuth2 = azimuth(differences(station.x, station.y, target2.x, target2.y));
   const double alpha = angle(azimuth1, azimuth2);
   if (take_floating_point_fault() == FloatingPointFault::none) return {alpha, RecordFailure::none};
-  return {0.0, first_fault(station, target1, target2)};
+  return step_by_step(station, target1, target2);
 }
 
 CoordinateValue read_coordinate(std::string_view text, char decimal_point) noexcept {

@@ -82,6 +82,76 @@ TEST(Grammar, ExponentSaturatesInsteadOfWrapping) {
   EXPECT_EQ(read_number("1e-18446744073709551617").value, 0.0);
 }
 
+// A decimal point other than "." (the list's decimal comma) changes only
+// which byte separates the fraction: every text, with its "." turned into a
+// ",", reads with "," to the same bits and the same error as with ".".
+TEST(Grammar, ChosenDecimalPointReadsAlike) {
+  const std::string texts[] = {
+      "7",
+      "5.",
+      ".5",
+      "-.5",
+      "+5.25",
+      ".",
+      "-.",
+      "e5",
+      "5.e1",
+      ".5e1",
+      "-0.0",
+      "0000012.5000",
+      "0.1",
+      "6543210.987654",
+      "-5712345.678901",
+      "3.141592653589793238462643383279502884197169399375105820974944",
+      "0.00000000000000000000000000000000000000000000000000000000012345",
+      "2.4703282292062328e-324",
+      "1.7976931348623157e308",
+      "1.7976931348623159e308",
+      "-1e400",
+      "1.2.3",
+      "1e5.",
+      ".e",
+      // The longest text, and one byte more.
+      "1." + std::string(kMaxNumberText - 2, '5'),
+      "1." + std::string(kMaxNumberText - 1, '5'),
+  };
+  for (const std::string& text : texts) {
+    std::string with_comma = text;
+    for (char& byte : with_comma) {
+      if (byte == '.') byte = ',';
+    }
+    const NumberValue expected = read_number(text);
+    const NumberValue actual = read_number(with_comma, ',');
+    EXPECT_EQ(actual.error, expected.error) << with_comma;
+    EXPECT_EQ(std::memcmp(&actual.value, &expected.value, sizeof(double)), 0)
+        << with_comma << ": " << actual.value << ", expected " << expected.value;
+  }
+  const ScannedText scanned = scan_decimal("-12,50e3", ',');
+  EXPECT_EQ(scanned.error, NumberError::none);
+  EXPECT_TRUE(scanned.decimal.negative);
+  EXPECT_EQ(scanned.decimal.integer_digits, "12");
+  EXPECT_EQ(scanned.decimal.fraction_digits, "50");
+  EXPECT_EQ(scanned.decimal.exponent, 3);
+}
+
+struct SeparatorCase {
+  const char* text;
+  char decimal_point;
+};
+
+// Only the chosen byte separates the fraction; the other is a stray byte.
+TEST(Grammar, TheOtherSeparatorIsRefused) {
+  const SeparatorCase cases[] = {
+      {"12.5", ','},  {".5", ','},    {"5.", ','},   {".", ','},     {"-.", ','},   {"1,2.3", ','},
+      {"1.2,3", ','}, {"1,2,3", ','}, {"1e5,", ','}, {",e", ','},    {"1e,5", ','}, {"12,5", '.'},
+      {",", '.'},     {",5", '.'},    {"5,", '.'},   {"1.2,3", '.'},
+  };
+  for (const SeparatorCase& c : cases) {
+    EXPECT_EQ(read_number(c.text, c.decimal_point).error, NumberError::malformed)
+        << '"' << c.text << "\" with '" << c.decimal_point << "'";
+  }
+}
+
 TEST(Conversion, ExactValuesStayExact) {
   const Accepted cases[] = {
       {"123.25", 123.25},

@@ -1,0 +1,153 @@
+#include "command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kat {
+namespace {
+
+// The arguments as one text, for the failure messages.
+std::string joined(std::initializer_list<const char*> arguments) {
+  std::string text;
+  for (const char* argument : arguments) text += std::string(" '") + argument + "'";
+  return text;
+}
+
+CommandLine parse(std::initializer_list<const char*> arguments) {
+  const std::vector<const char*> held(arguments);
+  return parse_command_line(held);
+}
+
+struct AcceptedCase {
+  std::initializer_list<const char*> arguments;
+  FrontEnd front_end;
+  bool decimal_comma = false;
+  const char* points_file = nullptr;
+};
+
+TEST(CommandLine, AcceptedLines) {
+  const AcceptedCase cases[] = {
+      {{}, FrontEnd::dialogue},
+      {{"--list"}, FrontEnd::list},
+      {{"--help"}, FrontEnd::help},
+      {{"--version"}, FrontEnd::version},
+      {{"--list", "--decimal-comma"}, FrontEnd::list, true},
+      // The list's options before --list: --list is looked for at the end.
+      {{"--decimal-comma", "--list"}, FrontEnd::list, true},
+      {{"--points", "p.txt", "--list"}, FrontEnd::list, false, "p.txt"},
+      {{"--list", "--points", "p.txt"}, FrontEnd::list, false, "p.txt"},
+      {{"--list", "--points=p.txt"}, FrontEnd::list, false, "p.txt"},
+      {{"--points=p.txt", "--decimal-comma", "--list"}, FrontEnd::list, true, "p.txt"},
+      // Only the first "=" ends the name; the rest is the value's.
+      {{"--list", "--points=a=b"}, FrontEnd::list, false, "a=b"},
+      // The argument after --points is its value whatever it looks like.
+      {{"--list", "--points", "-"}, FrontEnd::list, false, "-"},
+      {{"--list", "--points", "--"}, FrontEnd::list, false, "--"},
+      {{"--list", "--points", "--help"}, FrontEnd::list, false, "--help"},
+      {{"--points", "--list", "--list"}, FrontEnd::list, false, "--list"},
+      {{"--list", "--points", "Pomiary/\xC5\x81\xC3\xB3\x64\xC5\xBA/punkty.txt"},
+       FrontEnd::list,
+       false,
+       "Pomiary/\xC5\x81\xC3\xB3\x64\xC5\xBA/punkty.txt"},
+      // --help and --version answer at once, before anything that follows
+      // them is looked at, and before the end's check for --list.
+      {{"--help", "--foo"}, FrontEnd::help},
+      {{"--help", "--list", "--list"}, FrontEnd::help},
+      {{"--version", "stray"}, FrontEnd::version},
+      {{"--list", "--help"}, FrontEnd::help},
+      {{"--decimal-comma", "--version"}, FrontEnd::version},
+      {{"--points", "p.txt", "--help"}, FrontEnd::help},
+      {{"--version", "--help"}, FrontEnd::version},
+      {{"--help", "--version"}, FrontEnd::help},
+  };
+  for (const AcceptedCase& c : cases) {
+    const CommandLine command_line = parse(c.arguments);
+    const std::string shown = joined(c.arguments);
+    EXPECT_EQ(command_line.front_end, c.front_end) << shown;
+    EXPECT_EQ(command_line.error, UsageError::none) << shown;
+    EXPECT_TRUE(command_line.subject.empty()) << shown;
+    if (c.front_end != FrontEnd::list) continue;
+    EXPECT_EQ(command_line.list.decimal_comma, c.decimal_comma) << shown;
+    if (c.points_file == nullptr) {
+      EXPECT_EQ(command_line.list.points_file, nullptr) << shown;
+    } else {
+      ASSERT_NE(command_line.list.points_file, nullptr) << shown;
+      EXPECT_STREQ(command_line.list.points_file, c.points_file) << shown;
+    }
+  }
+}
+
+struct ErrorCase {
+  std::initializer_list<const char*> arguments;
+  UsageError error;
+  std::string_view subject;
+};
+
+TEST(CommandLine, UsageErrorsWithTheirSubject) {
+  const ErrorCase cases[] = {
+      {{"--foo"}, UsageError::unknown_option, "--foo"},
+      // The option's name, not its value, is what the message shows.
+      {{"--foo=bar"}, UsageError::unknown_option, "--foo"},
+      {{"-l"}, UsageError::unknown_option, "-l"},
+      {{"--LIST"}, UsageError::unknown_option, "--LIST"},
+      // No abbreviations: a prefix of an option is no option.
+      {{"--lis"}, UsageError::unknown_option, "--lis"},
+      {{"--list-"}, UsageError::unknown_option, "--list-"},
+      {{"--point"}, UsageError::unknown_option, "--point"},
+      {{"--"}, UsageError::unknown_option, "--"},
+      {{"--list", "--"}, UsageError::unknown_option, "--"},
+      {{"-"}, UsageError::unexpected_argument, "-"},
+      {{"--list", "-"}, UsageError::unexpected_argument, "-"},
+      {{"foo"}, UsageError::unexpected_argument, "foo"},
+      {{"--list", "p.txt"}, UsageError::unexpected_argument, "p.txt"},
+      {{""}, UsageError::unexpected_argument, ""},
+      {{"list"}, UsageError::unexpected_argument, "list"},
+      {{"--points"}, UsageError::missing_value, "--points"},
+      {{"--list", "--points"}, UsageError::missing_value, "--points"},
+      {{"--list", "--points="}, UsageError::missing_value, "--points"},
+      {{"--list=yes"}, UsageError::unwanted_value, "--list"},
+      {{"--list", "--decimal-comma="}, UsageError::unwanted_value, "--decimal-comma"},
+      {{"--help="}, UsageError::unwanted_value, "--help"},
+      {{"--version=1"}, UsageError::unwanted_value, "--version"},
+      {{"--decimal-comma"}, UsageError::needs_list, "--decimal-comma"},
+      {{"--points", "p.txt"}, UsageError::needs_list, "--points"},
+      {{"--points=p.txt"}, UsageError::needs_list, "--points"},
+      // The first of the list's options is the one named.
+      {{"--decimal-comma", "--points", "p.txt"}, UsageError::needs_list, "--decimal-comma"},
+      {{"--points", "p.txt", "--decimal-comma"}, UsageError::needs_list, "--points"},
+      // --points takes "--list" as its file name, so no --list is given.
+      {{"--points", "--list"}, UsageError::needs_list, "--points"},
+      {{"--list", "--list"}, UsageError::repeated, "--list"},
+      {{"--decimal-comma", "--list", "--decimal-comma"}, UsageError::repeated, "--decimal-comma"},
+      {{"--list", "--points", "a", "--points", "b"}, UsageError::repeated, "--points"},
+      {{"--list", "--points=a", "--points=b"}, UsageError::repeated, "--points"},
+      // Repeated, even with the value that could not be taken.
+      {{"--list", "--points=a", "--points"}, UsageError::repeated, "--points"},
+      // The first argument that cannot be taken stops the reading: what
+      // follows it, --help too, is never looked at.
+      {{"--foo", "--help"}, UsageError::unknown_option, "--foo"},
+      {{"stray", "--version"}, UsageError::unexpected_argument, "stray"},
+      {{"--list", "--list", "--help"}, UsageError::repeated, "--list"},
+      {{"--list=1", "--foo"}, UsageError::unwanted_value, "--list"},
+      {{"--bar", "--foo"}, UsageError::unknown_option, "--bar"},
+      {{"--list", "stray", "--foo"}, UsageError::unexpected_argument, "stray"},
+      // A usage error in an argument comes before the end's check for --list.
+      {{"--decimal-comma", "--foo"}, UsageError::unknown_option, "--foo"},
+      {{"--decimal-comma", "--points"}, UsageError::missing_value, "--points"},
+  };
+  for (const ErrorCase& c : cases) {
+    const CommandLine command_line = parse(c.arguments);
+    const std::string shown = joined(c.arguments);
+    EXPECT_EQ(command_line.front_end, FrontEnd::usage_error) << shown;
+    EXPECT_EQ(command_line.error, c.error) << shown;
+    EXPECT_EQ(command_line.subject, c.subject) << shown;
+  }
+}
+
+}  // namespace
+}  // namespace kat

@@ -1,0 +1,136 @@
+#include "list/point_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kat {
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(PointTable, EmptyTableFindsNothing) {
+  const PointTable table;
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.find("P1"), nullptr);
+  EXPECT_EQ(table.find(""), nullptr);
+}
+
+TEST(PointTable, DuplicateKeepsTheFirstDefinition) {
+  PointTable table;
+  long long first_line = -1;
+  ASSERT_EQ(table.add("P1", {10, 20}, 3, first_line), PointTable::Added::added);
+  ASSERT_EQ(table.add("P2", {30, 40}, 4, first_line), PointTable::Added::added);
+  EXPECT_EQ(table.add("P1", {50, 60}, 9, first_line), PointTable::Added::duplicate);
+  EXPECT_EQ(first_line, 3);
+  EXPECT_EQ(table.add("P2", {0, 0}, 12, first_line), PointTable::Added::duplicate);
+  EXPECT_EQ(first_line, 4);
+  EXPECT_EQ(table.size(), 2u);
+  const PlanePoint* p1 = table.find("P1");
+  ASSERT_NE(p1, nullptr);
+  EXPECT_EQ(p1->x, 10);
+  EXPECT_EQ(p1->y, 20);
+}
+
+// Names that a hash over eight bytes at a time with a zero-padded tail, or
+// a comparison of too few bytes, would take for one another.
+TEST(PointTable, NamesThatDifferInOneByteOrInLength) {
+  const std::string_view names[] = {
+      "",
+      "P",
+      "P1",
+      "P2",
+      "P10",
+      "P1\0"sv,
+      "\0"sv,
+      "\0\0"sv,
+      "p1",
+      "ABCDEFG",
+      "ABCDEFGH",
+      "ABCDEFGHI",
+      "ABCDEFGHJ",
+      "ABCDEFGH\0"sv,
+      "ABCDEFGHABCDEFGH",
+      "ABCDEFGHABCDEFGI",
+      "ABCDEFGHABCDEFGH1",
+      "GHABCDEFABCDEFGH",
+      "Station-North-0001",
+      "Station-North-0002",
+      "Station-North-00010",
+      "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+      "\xC5\x81\xC3\xB3\x64\xC5\xBB",
+  };
+  PointTable table;
+  long long line = 0;
+  for (const std::string_view name : names) {
+    ++line;
+    long long first_line = 0;
+    EXPECT_EQ(
+        table.add(name, {static_cast<double>(line), -static_cast<double>(line)}, line, first_line),
+        PointTable::Added::added)
+        << "name " << line << " taken for an earlier one";
+  }
+  EXPECT_EQ(table.size(), std::size(names));
+  line = 0;
+  for (const std::string_view name : names) {
+    ++line;
+    const PlanePoint* point = table.find(name);
+    ASSERT_NE(point, nullptr) << "name " << line << " not found";
+    EXPECT_EQ(point->x, static_cast<double>(line)) << "name " << line;
+    EXPECT_EQ(point->y, -static_cast<double>(line)) << "name " << line;
+  }
+  const std::string_view absent[] = {"P3",       "P100", "ABCDEF", "ABCDEFGHK", "Station-North-000",
+                                     "\0\0\0"sv, " P1",  "P1 "};
+  for (const std::string_view name : absent) EXPECT_EQ(table.find(name), nullptr) << name;
+}
+
+// Enough points for the index and the name block to grow many times: a
+// point lost or misplaced when the index is built anew, or a name read from
+// the block's old place, shows here. The names are built in one buffer that
+// is overwritten each time, so a table that kept the caller's bytes instead
+// of copying them finds nothing.
+TEST(PointTable, ManyPointsAllFoundAfterGrowing) {
+  constexpr int kCount = 200'000;
+  // Short names, and long ones sharing their first eight bytes and more.
+  const auto name_of = [](int number, std::string& name) {
+    name = number % 2 == 0 ? "P" : "Boundary-Stone-";
+    name += std::to_string(number);
+  };
+  PointTable table;
+  std::string name;
+  for (int number = 0; number < kCount; ++number) {
+    name_of(number, name);
+    long long first_line = 0;
+    ASSERT_EQ(table.add(name, {number * 0.5, -number * 2.0}, number + 1, first_line),
+              PointTable::Added::added)
+        << name;
+  }
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(kCount));
+  int missing = 0;
+  for (int number = 0; number < kCount; ++number) {
+    name_of(number, name);
+    const PlanePoint* point = table.find(name);
+    if (point == nullptr) {
+      if (++missing <= 10) ADD_FAILURE() << name << " not found";
+      continue;
+    }
+    if (point->x != number * 0.5 || point->y != -number * 2.0) {
+      ADD_FAILURE() << name << " has " << point->x << ' ' << point->y;
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  for (const int number : {0, 1, 65'537, kCount - 1}) {
+    name_of(number, name);
+    long long first_line = 0;
+    EXPECT_EQ(table.add(name, {0, 0}, kCount + 1, first_line), PointTable::Added::duplicate);
+    EXPECT_EQ(first_line, number + 1) << name;
+  }
+  EXPECT_EQ(table.find("P" + std::to_string(kCount)), nullptr);
+  EXPECT_EQ(table.find("P1"), nullptr);  // odd numbers have the long names
+  EXPECT_EQ(table.find("Boundary-Stone-2"), nullptr);
+}
+
+}  // namespace
+}  // namespace kat
