@@ -126,6 +126,12 @@ def numbered(records):
     return b"".join(line + b"\n" for line, _ in records), results
 
 
+def each_then_a_record(records):
+    """The records of a table for numbered(), each followed by the typical
+    record: whatever a case leaves behind must not change the next angle."""
+    return [line for record in records for line in (record, (RECORD, ANGLE))]
+
+
 def padded(line, length):
     """The line with trailing blanks up to length bytes."""
     assert len(line) <= length
@@ -323,7 +329,7 @@ class ListRecords(ListTest):
         records += [(b"0 0 10 " + t + b" 10 0", Fails(INVALID))
                     for t in texts.INVALID if b";" not in t and len(t) < 4000]
         records += [(t + b" 0 10 10 10 0", Fails(OVERFLOW)) for t in texts.OVERFLOWING]
-        data, results = numbered(records)
+        data, results = numbered(each_then_a_record(records))
         self.assertResult(self.run_list(data), results)
 
     # Six coordinates whose first failure depends on the order in which the
@@ -354,7 +360,8 @@ class ListRecords(ListTest):
             randomized.append(" ".join(coordinates))
         cases = ([c for _, c, *_ in test_kat.ComputationFailures.CASES] + self.FAILURE_ORDER
                  + randomized)
-        data, results = numbered([(c.encode(), dialogue_answer(c)) for c in cases])
+        data, results = numbered(each_then_a_record([(c.encode(), dialogue_answer(c))
+                                                     for c in cases]))
         self.assertResult(self.run_list(data), results)
 
     A = ANGLE
@@ -393,8 +400,8 @@ class ListRecords(ListTest):
         ("NUL ending a field", RECORD + b"\x00\n", [(1, INVALID)]),
         ("NUL as a field", b"100 100 \x00 110 110 100\n", [(1, INVALID)]),
         ("another control byte", b"100 100 110 110 110 \x01100\n", [(1, INVALID)]),
-        ("0x1A is a field byte, and the input goes on", b"\x1a\n" + RECORD + b"\n",
-         [(1, found(1)), A]),
+        ("0x1A in a field", b"100 100 110 110 110 \x1a100\n", [(1, INVALID)]),
+        ("0x1A after a blank is a field", b" \x1a\n" + RECORD + b"\n", [(1, found(1)), A]),
         ("a CR in mid-line is a field byte", b"100\r100 110 110 110 100\n", [(1, found(5))]),
         ("a lone CR does not end a line", RECORD + b"\r" + RECORD + b"\n", [(1, found(11))]),
         ("only one CR before LF is dropped", RECORD + b"\r\r\n", [(1, INVALID)]),
@@ -424,6 +431,11 @@ class ListRecords(ListTest):
         ("processing goes on after each failure",
          b"1 2\n" + RECORD + b"\nabc;\n" + RECORD_350 + b"\n5 5 5 5 1 1\n" + RECORD,
          [(1, found(2)), A, (3, found(2)), ANGLE_350, (5, INVALID_OP), A]),
+        # A line that begins with 0x1A, the end-of-file mark of old text
+        # files and of Ctrl+Z on a Windows console, ends the input.
+        ("0x1A beginning a line ends the input",
+         RECORD + b"\n1 2\n\x1a\n" + RECORD + b"\n", [A, (2, found(2))]),
+        ("0x1A and more beginning a line", b"\x1a1 2 3 4 5 6\n" + RECORD + b"\nabc\n", []),
         ("a byte-order mark at the start", BOM + RECORD + b"\n", [A]),
         ("a byte-order mark, then a blank", BOM + b" " + RECORD + b"\n", [A]),
         ("a byte-order mark before a comment", BOM + b"# c\n" + RECORD + b"\n", [A]),
@@ -491,7 +503,8 @@ class ListRecords(ListTest):
         for arguments, column in [(["--list", "--decimal-comma"], 1),
                                   (["--decimal-comma", "--list"], 1), (["--list"], 2)]:
             with self.subTest(arguments=arguments):
-                data, results = numbered([(case[0], case[column]) for case in self.DECIMAL_COMMA])
+                data, results = numbered(each_then_a_record([(case[0], case[column])
+                                                             for case in self.DECIMAL_COMMA]))
                 self.assertResult(run(data, arguments=arguments), results)
 
 
@@ -720,39 +733,56 @@ class Output(ListTest):
             f.seek(0)
             self.assertEqual((f.read(), err_got, status_got), (out, err, status))
 
-    def test_output_to_a_pipe_leaves_in_blocks(self):
-        """Nothing leaves for a pipe before a block of 64 KiB is full; then
-        the whole lines that fit in it. Standard error likewise."""
-        kinds = [(RECORD, ANGLE), (RECORD_350, ANGLE_350)] * 50 + [(b"abc", Fails(found(1)))]
+    def test_output_leaves_in_blocks(self):
+        """Nothing leaves for a pipe, or for the null device (a character
+        device but no terminal), before a block of 64 KiB is full; then the
+        whole lines that fit in it. Standard error likewise."""
+        kinds = [(b"abc", Fails(found(1)))] + [(RECORD, ANGLE), (RECORD_350, ANGLE_350)] * 50
         data, results = numbered(kinds * 120)
         out, err, _ = expected(results)
         self.assertGreater(len(out), BLOCK)
         self.assertLess(len(out), 2 * BLOCK)  # the second block leaves at the end
         self.assertLess(len(err), BLOCK)
-        proc = self.start(arguments=["--list"])
-        make_roomy(proc.stdout)
-        make_roomy(proc.stderr)
-        watch = Watcher(self, proc.pid)
+        first_block = whole_lines(out, BLOCK)
         lines = data.splitlines(keepends=True)
-        given = sent = 0
-        for count, left in [(100, b""), (len(lines), whole_lines(out, BLOCK))]:
-            sent += feed(self, proc.stdin.fileno(), [b"".join(lines[given:count])])
-            given = count
-            watch.wait_for_input(sent)
-            got = read_available(proc.stdout.fileno())
-            self.assertEqual(len(got), len(left),
-                             "bytes on standard output after %d lines" % count)
-            self.assertEqual(got, left)
-            self.assertEqual(read_available(proc.stderr.fileno()), b"",
-                             "standard error after %d lines" % count)
-            self.assertEqual(watch.written(), len(left))
-        proc.stdin.close()
-        self.assertEqual(self.wait(proc), 1)
-        self.assertEqual(proc.stdout.read(), out[len(whole_lines(out, BLOCK)):])
-        self.assertEqual(proc.stderr.read(), err)
+        for device in ("pipe", "null device"):
+            with self.subTest(device):
+                pipe = device == "pipe"
+                # Under Wine the program's threads wait and wake through the
+                # Wine server, whose messages count as written bytes too:
+                # only what reaches a pipe tells there.
+                counted = not under_wine()
+                if not pipe and not counted:
+                    self.skipTest("under Wine: the bytes the program writes to the null "
+                                  "device cannot be told from its threads' messages to the "
+                                  "Wine server")
+                proc = self.start(arguments=["--list"], **({} if pipe else dict(
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)))
+                if pipe:
+                    make_roomy(proc.stdout)
+                    make_roomy(proc.stderr)
+                watch = Watcher(self, proc.pid)
+                given = sent = 0
+                for count, left in [(1, b""), (100, b""), (len(lines), first_block)]:
+                    sent += feed(self, proc.stdin.fileno(), [b"".join(lines[given:count])])
+                    given = count
+                    watch.wait_for_input(sent)
+                    if counted:
+                        self.assertEqual(watch.written(), len(left),
+                                         "bytes written after %d lines" % count)
+                    if pipe:
+                        got = read_available(proc.stdout.fileno())
+                        self.assertEqual(len(got), len(left),
+                                         "bytes on standard output after %d lines" % count)
+                        self.assertEqual(got, left)
+                        self.assertEqual(read_available(proc.stderr.fileno()), b"")
+                proc.stdin.close()
+                self.assertEqual(self.wait(proc), 1)
+                if pipe:
+                    self.assertEqual(proc.stdout.read(), out[len(first_block):])
+                    self.assertEqual(proc.stderr.read(), err)
 
-    # the records typed one by one, and what each gives; the first writes to
-    # both streams
+    # the records typed one by one, and what each gives
     TYPED = [(b"abc", Fails(found(1))), (RECORD, ANGLE), (b"# comment", None), (b"", None),
              (RECORD_350, ANGLE_350), (b"5 5 5 5 1 1", Fails(INVALID_OP)), (RECORD, ANGLE)]
 
@@ -793,26 +823,6 @@ class Output(ListTest):
         os.write(master, b"\x04")  # Ctrl+D: the end of the input
         self.assertEqual(self.wait(proc), 1)
         self.assertEqual(read_available(master) + read_available(error_master), b"")
-
-    def test_null_device_gets_each_line_as_its_record_is_read(self):
-        """The null device is a character device, as a terminal is."""
-        proc = self.start(arguments=["--list"], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL)
-        watch = Watcher(self, proc.pid)
-        sent, before = 0, watch.written()
-        for step, (line, out, err) in enumerate(self._typed_results()):
-            proc.stdin.write(line)
-            sent += len(line)
-            watch.wait_for_input(sent)
-            # Under Wine, the calls by which the program first looks at its
-            # output streams talk to the Wine server and count as written
-            # bytes too.
-            if step > 0 or not under_wine():
-                self.assertEqual(watch.written() - before, len(out) + len(err),
-                                 "after %r" % line)
-            before = watch.written()
-        proc.stdin.close()
-        self.assertEqual(self.wait(proc), 1)
 
     def test_failed_writes(self):
         data, _ = only_records(1000)
