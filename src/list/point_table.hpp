@@ -2,8 +2,9 @@
 //
 // A job may name a million points, so the table holds each name once, in
 // one block of bytes, and finds it through an open-addressed index that
-// holds each name's hash beside its entry's number. Its memory comes from malloc and realloc, so
-// that running out of it is an answer (out_of_memory), not an exception.
+// holds each name's hash beside its entry's number. Its memory comes from
+// malloc and realloc, so that running out of it is an answer
+// (out_of_memory), not an exception.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +29,22 @@ class PointTable {
   PointTable(const PointTable&) = delete;
   PointTable& operator=(const PointTable&) = delete;
 
-  // Adds the point `name`, defined on line `line` of its list. For a
-  // duplicate, `first_line` is where the name was defined first.
-  Added add(std::string_view name, PlanePoint point, long long line,
-            long long& first_line) noexcept;
+  // A name defined twice: where, and where first.
+  struct Duplicate {
+    std::string_view name;  // valid while the table lives
+    long long line;
+    long long first_line;
+  };
+
+  // Adds the point `name`, defined on line `line` of its list. Points are
+  // indexed a group at a time, the memory of the whole group fetched
+  // together: a name defined twice is found when its group is indexed,
+  // by this call or by finish(), which then tell it in `duplicate` and keep
+  // no point after it.
+  Added add(std::string_view name, PlanePoint point, long long line, Duplicate& duplicate) noexcept;
+
+  // Indexes the points of the last group; lookups find only points indexed.
+  Added finish(Duplicate& duplicate) noexcept;
 
   // The point of that name, or nullptr.
   const PlanePoint* find(std::string_view name) const noexcept;
@@ -56,9 +69,11 @@ class PointTable {
   // The index slot that holds the name, or the empty slot where it belongs.
   std::size_t slot_of(std::string_view name, std::uint32_t hash) const noexcept;
   bool grow_index() noexcept;
+  Added index_added(Duplicate& duplicate) noexcept;
 
   Entry* entries_ = nullptr;
   std::size_t count_ = 0;
+  std::size_t indexed_ = 0;  // the entries before this one are in the index
   std::size_t entry_capacity_ = 0;
   char* names_ = nullptr;
   std::size_t names_size_ = 0;
