@@ -113,12 +113,12 @@ class PointList {
     if (failure != RecordFailure::none) {
       return points_read() && fail(line_number, {failure_reason(failure)});
     }
-    return added(points_.add(fields[0], {x.value, y.value}, line_number, duplicate_));
+    return added(points_.add(fields[0], {x.value, y.value}, line_number));
   }
 
   // Whether every point read so far is in the table: a name defined twice
   // among them is the list's first fault, before one found later.
-  bool points_read() noexcept { return added(points_.finish(duplicate_)); }
+  bool points_read() noexcept { return added(points_.index(duplicate_)); }
 
   bool added(PointTable::Added added) noexcept {
     switch (added) {

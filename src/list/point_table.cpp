@@ -112,8 +112,8 @@ bool PointTable::grow_index() noexcept {
   return true;
 }
 
-PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long long line,
-                                  Duplicate& duplicate) noexcept {
+PointTable::Added PointTable::add(std::string_view name, PlanePoint point,
+                                  long long line) noexcept {
   // Every entry number fits the index.
   if (count_ + 1 >= std::numeric_limits<std::uint32_t>::max()) return Added::out_of_memory;
   if (!grow(entries_, entry_capacity_, count_ + 1) ||
@@ -123,36 +123,36 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long 
   if (!name.empty()) std::memcpy(names_ + names_size_, name.data(), name.size());
   entries_[count_++] = {names_size_, name.size(), point, line};
   names_size_ += name.size();
-  return count_ - indexed_ < kGroup ? Added::added : index_added(duplicate);
+  return Added::added;
 }
 
-PointTable::Added PointTable::finish(Duplicate& duplicate) noexcept {
-  return index_added(duplicate);
-}
-
-PointTable::Added PointTable::index_added(Duplicate& duplicate) noexcept {
-  // At most half full.
+PointTable::Added PointTable::index(Duplicate& duplicate) noexcept {
+  // At most half full: for a whole list, grown once, when all its points
+  // are known.
   while (count_ * 2 > index_size_) {
     if (!grow_index()) return Added::out_of_memory;
   }
-  const std::size_t count = count_ - indexed_;
-  std::uint32_t hashes[kGroup];
-  for (std::size_t i = 0; i < count; ++i) {
-    const Entry& entry = entries_[indexed_ + i];
-    hashes[i] = hash_of({names_ + entry.name_offset, entry.name_length});
-    __builtin_prefetch(&index_[hashes[i] & (index_size_ - 1)], 1);
-  }
-  // In the order of the list, so that a name's first definition stays.
-  for (std::size_t i = 0; i < count; ++i) {
-    const Entry& entry = entries_[indexed_];
-    const std::string_view name(names_ + entry.name_offset, entry.name_length);
-    const std::size_t slot = slot_of(name, hashes[i]);
-    if (index_[slot] != 0) {
-      duplicate = {name, entry.line, entries_[entry_in(index_[slot])].line};
-      count_ = indexed_;
-      return Added::duplicate;
+  const std::size_t mask = index_size_ - 1;
+  while (indexed_ < count_) {
+    const std::size_t group = std::min(kGroup, count_ - indexed_);
+    std::uint32_t hashes[kGroup];
+    for (std::size_t i = 0; i < group; ++i) {
+      const Entry& entry = entries_[indexed_ + i];
+      hashes[i] = hash_of({names_ + entry.name_offset, entry.name_length});
+      __builtin_prefetch(&index_[hashes[i] & mask], 1);
     }
-    index_[slot] = slot_value(hashes[i], indexed_++);
+    // In the order of the list, so that a name's first definition stays.
+    for (std::size_t i = 0; i < group; ++i) {
+      const Entry& entry = entries_[indexed_];
+      const std::string_view name(names_ + entry.name_offset, entry.name_length);
+      const std::size_t slot = slot_of(name, hashes[i]);
+      if (index_[slot] != 0) {
+        duplicate = {name, entry.line, entries_[entry_in(index_[slot])].line};
+        count_ = indexed_;
+        return Added::duplicate;
+      }
+      index_[slot] = slot_value(hashes[i], indexed_++);
+    }
   }
   return Added::added;
 }

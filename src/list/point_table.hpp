@@ -31,20 +31,20 @@ class PointTable {
 
   // A name defined twice: where, and where first.
   struct Duplicate {
-    std::string_view name;  // valid while the table lives
+    std::string_view name;  // valid until the next add()
     long long line;
     long long first_line;
   };
 
-  // Adds the point `name`, defined on line `line` of its list. Points are
-  // indexed a group at a time, the memory of the whole group fetched
-  // together: a name defined twice is found when its group is indexed,
-  // by this call or by finish(), which then tell it in `duplicate` and keep
-  // no point after it.
-  Added add(std::string_view name, PlanePoint point, long long line, Duplicate& duplicate) noexcept;
+  // Adds the point `name`, defined on line `line` of its list. It is found
+  // only once indexed.
+  Added add(std::string_view name, PlanePoint point, long long line) noexcept;
 
-  // Indexes the points of the last group; lookups find only points indexed.
-  Added finish(Duplicate& duplicate) noexcept;
+  // Indexes the points added since the last call: for a whole list once,
+  // when the index's size is known, and their memory fetched a group at a
+  // time. A name defined twice is told in `duplicate`, by its first
+  // repetition in the order added; no point after that one is kept.
+  Added index(Duplicate& duplicate) noexcept;
 
   // The point of that name, or nullptr.
   const PlanePoint* find(std::string_view name) const noexcept;
@@ -69,7 +69,6 @@ class PointTable {
   // The index slot that holds the name, or the empty slot where it belongs.
   std::size_t slot_of(std::string_view name, std::uint32_t hash) const noexcept;
   bool grow_index() noexcept;
-  Added index_added(Duplicate& duplicate) noexcept;
 
   Entry* entries_ = nullptr;
   std::size_t count_ = 0;

@@ -16,8 +16,8 @@ using namespace std::string_view_literals;
 PointTable::Added add_now(PointTable& table, std::string_view name, PlanePoint point,
                           long long line, long long& first_line) {
   PointTable::Duplicate duplicate{};
-  PointTable::Added added = table.add(name, point, line, duplicate);
-  if (added == PointTable::Added::added) added = table.finish(duplicate);
+  PointTable::Added added = table.add(name, point, line);
+  if (added == PointTable::Added::added) added = table.index(duplicate);
   if (added == PointTable::Added::duplicate) first_line = duplicate.first_line;
   return added;
 }
@@ -143,9 +143,9 @@ TEST(PointTable, ManyPointsAllFoundAfterGrowing) {
   EXPECT_EQ(table.find("Boundary-Stone-2"), nullptr);
 }
 
-// Points are indexed a group at a time: a name defined twice is found when
-// its group is indexed, whichever call that is, and the first such name in
-// the list's order is the one told, with both its lines.
+// Points are indexed together, a group at a time: the first name defined
+// twice, in the list's order, is the one told, with both its lines, within
+// a group and across groups.
 TEST(PointTable, DuplicatesFoundGroupByGroupInTheListsOrder) {
   struct Case {
     const char* what;
@@ -158,7 +158,7 @@ TEST(PointTable, DuplicatesFoundGroupByGroupInTheListsOrder) {
   const Case cases[] = {
       {"within one group", 20, 15, 3, 0, 0},
       {"in a later group", 200, 150, 3, 0, 0},
-      {"the last point, found by finish()", 130, 130, 64, 0, 0},
+      {"the last point", 130, 130, 64, 0, 0},
       {"two in one group: the earlier is told", 60, 40, 5, 30, 7},
       {"a copy of a copy's original, later", 100, 90, 1, 95, 1},
   };
@@ -170,9 +170,9 @@ TEST(PointTable, DuplicatesFoundGroupByGroupInTheListsOrder) {
       int named = number;
       if (number == c.again) named = c.copy;
       if (number == c.second_again) named = c.second_copy;
-      added = table.add("P" + std::to_string(named), {1.0 * number, 0}, number, duplicate);
+      added = table.add("P" + std::to_string(named), {1.0 * number, 0}, number);
     }
-    if (added == PointTable::Added::added) added = table.finish(duplicate);
+    if (added == PointTable::Added::added) added = table.index(duplicate);
     ASSERT_EQ(added, PointTable::Added::duplicate) << c.what;
     const bool second_first = c.second_again != 0 && c.second_again < c.again;
     const int line = second_first ? c.second_again : c.again;
