@@ -20,7 +20,7 @@ MessageText program_result_message(int code) noexcept {
     case io_result::kDiskFull:
       return "Disk full";
     case io_result::kInvalidNumber:
-      return "Invalid numeric input";
+      return kInvalidNumberMessage;
     default:
       return {};
   }
@@ -64,12 +64,40 @@ __attribute__((noinline)) void check_io(IoResult result) {
   if (result.failed()) throw EInOutError(result, KAT_CALLER_LOCATION());
 }
 
-__attribute__((noinline)) void check_floating_point() {
+std::string_view fault_message(FloatingPointFault fault) noexcept {
+  switch (fault) {
+    case FloatingPointFault::none:
+      break;
+    case FloatingPointFault::invalid_operation:
+      return "Invalid floating point operation";
+    case FloatingPointFault::division_by_zero:
+      return "Floating point division by zero";
+    case FloatingPointFault::overflow:
+      return "Floating point overflow";
+  }
+  return {};
+}
+
+FloatingPointFault take_floating_point_fault() noexcept {
   const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  if (raised == 0) return;
+  if (raised == 0) return FloatingPointFault::none;
   std::feclearexcept(FE_ALL_EXCEPT);
-  if (raised & FE_INVALID) throw EInvalidOp(KAT_CALLER_LOCATION());
-  if (raised & FE_DIVBYZERO) throw EZeroDivide(KAT_CALLER_LOCATION());
+  if (raised & FE_INVALID) return FloatingPointFault::invalid_operation;
+  if (raised & FE_DIVBYZERO) return FloatingPointFault::division_by_zero;
+  return FloatingPointFault::overflow;
+}
+
+__attribute__((noinline)) void check_floating_point() {
+  switch (take_floating_point_fault()) {
+    case FloatingPointFault::none:
+      return;
+    case FloatingPointFault::invalid_operation:
+      throw EInvalidOp(KAT_CALLER_LOCATION());
+    case FloatingPointFault::division_by_zero:
+      throw EZeroDivide(KAT_CALLER_LOCATION());
+    case FloatingPointFault::overflow:
+      break;
+  }
   throw EOverflow(KAT_CALLER_LOCATION());
 }
 

@@ -59,23 +59,36 @@ class EMathError : public EExternal {
       : EExternal(class_name, message, location) {}
 };
 
+// A floating-point fault that ends a computation, and its message.
+enum class FloatingPointFault {
+  none,               // no fault
+  invalid_operation,  // 0/0, infinity minus infinity, infinity/infinity
+  division_by_zero,   // a non-zero number divided by zero
+  overflow,           // a result beyond the double range
+};
+
+std::string_view fault_message(FloatingPointFault fault) noexcept;
+
 class EInvalidOp : public EMathError {
  public:
   explicit EInvalidOp(std::uintptr_t location) noexcept
-      : EMathError("EInvalidOp", "Invalid floating point operation", location) {}
+      : EMathError("EInvalidOp", fault_message(FloatingPointFault::invalid_operation), location) {}
 };
 
 class EZeroDivide : public EMathError {
  public:
   explicit EZeroDivide(std::uintptr_t location) noexcept
-      : EMathError("EZeroDivide", "Floating point division by zero", location) {}
+      : EMathError("EZeroDivide", fault_message(FloatingPointFault::division_by_zero), location) {}
 };
 
 class EOverflow : public EMathError {
  public:
   explicit EOverflow(std::uintptr_t location) noexcept
-      : EMathError("EOverflow", "Floating point overflow", location) {}
+      : EMathError("EOverflow", fault_message(FloatingPointFault::overflow), location) {}
 };
+
+// The message of the I/O result of a text that is not a number.
+inline constexpr std::string_view kInvalidNumberMessage = "Invalid numeric input";
 
 // The message for an I/O result: the program's own codes by their number,
 // the platform's error numbers by their meaning, "I/O error n" for any other.
@@ -83,6 +96,11 @@ MessageText io_error_message(IoResult result) noexcept;
 
 // Ends the statement: a failed I/O result becomes an EInOutError.
 void check_io(IoResult result);
+
+// The fault whose flag a computation raised, the invalid operation first,
+// then the division by zero, then the overflow; once one is raised, every
+// flag is cleared.
+FloatingPointFault take_floating_point_fault() noexcept;
 
 // Ends a computation: a raised invalid-operation, division-by-zero or
 // overflow flag becomes the matching failure.

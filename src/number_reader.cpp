@@ -28,7 +28,7 @@ bool is_digit(char byte) noexcept {
 
 }  // namespace
 
-ScannedText scan_decimal(std::string_view text) noexcept {
+ScannedText scan_decimal(std::string_view text, char decimal_point) noexcept {
   ScannedText scanned;
   if (text.size() > kMaxNumberText) {
     scanned.error = NumberError::too_long;
@@ -46,7 +46,7 @@ ScannedText scan_decimal(std::string_view text) noexcept {
   if (at('+') || at('-')) decimal.negative = text[position++] == '-';
   const std::size_t body = position;
   decimal.integer_digits = take_digits();
-  if (at('.')) {
+  if (at(decimal_point)) {
     ++position;
     decimal.fraction_digits = take_digits();
   }
@@ -105,8 +105,8 @@ NumberValue decimal_to_double(const DecimalText& decimal) noexcept {
   return {value, std::isinf(value) ? NumberError::out_of_range : NumberError::none};
 }
 
-NumberValue read_number(std::string_view text) noexcept {
-  const ScannedText scanned = scan_decimal(text);
+NumberValue read_number(std::string_view text, char decimal_point) noexcept {
+  const ScannedText scanned = scan_decimal(text, decimal_point);
   if (scanned.error != NumberError::none) return {0.0, scanned.error};
   return decimal_to_double(scanned.decimal);
 }

@@ -42,11 +42,13 @@ struct NumberValue {
   NumberError error = NumberError::none;
 };
 
-// The grammar: an optional sign, digits, optionally "." and digits, and
-// optionally "E" or "e", an optional sign and at least one digit. Digits may
-// be missing on both sides of the point, so "." and "e5" are numbers (0);
-// an empty text and a lone sign are not.
-ScannedText scan_decimal(std::string_view text) noexcept;
+// The grammar: an optional sign, digits, optionally the decimal point and
+// digits, and optionally "E" or "e", an optional sign and at least one
+// digit. Digits may be missing on both sides of the point, so "." and "e5"
+// are numbers (0); an empty text and a lone sign are not. The decimal point
+// is "." unless another byte is named (the list's decimal comma); then "."
+// is not part of a number.
+ScannedText scan_decimal(std::string_view text, char decimal_point = '.') noexcept;
 
 // The conversion: the digits accumulated and scaled by the power of ten in
 // extended precision, then rounded once to double. Expects at most
@@ -54,6 +56,6 @@ ScannedText scan_decimal(std::string_view text) noexcept;
 NumberValue decimal_to_double(const DecimalText& decimal) noexcept;
 
 // Both together: what the program does with a number's text.
-NumberValue read_number(std::string_view text) noexcept;
+NumberValue read_number(std::string_view text, char decimal_point = '.') noexcept;
 
 }  // namespace kat

@@ -40,6 +40,11 @@ void start() noexcept;
 // Whether the stream's handle is usable; for a usable one, what it is.
 bool bind(StandardStream stream, Device& device) noexcept;
 
+// Whether the stream is a terminal (a console), where a person reads each
+// line as it comes: a narrower question than a character device, which the
+// null device is too.
+bool is_terminal(StandardStream stream) noexcept;
+
 // What one read or write did: the number of bytes moved, or -1 and the
 // platform's error number. Returned in registers.
 struct Moved {
@@ -56,6 +61,35 @@ Moved read_input(char* buffer, std::size_t capacity) noexcept;
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept;
 
 ErrorMeaning meaning_of(int error) noexcept;
+
+// The arguments the program was started with, after its own name, as
+// NUL-terminated texts: bytes as given on Linux, UTF-8 on Windows (from
+// the system's UTF-16 command line, so that any file name survives).
+std::span<const char* const> arguments(int argc, char** argv) noexcept;
+
+// A file read by name, and standard input read as a file: a platform
+// handle held in an integer.
+using FileHandle = std::intptr_t;
+
+FileHandle standard_input_file() noexcept;
+
+struct OpenedFile {
+  bool opened;
+  FileHandle handle;
+  int error;  // the platform's error number when not opened
+};
+
+// Opens for reading the file named by `path` (UTF-8 on Windows).
+OpenedFile open_for_reading(const char* path) noexcept;
+
+// Reads up to `capacity` bytes, retrying an interrupted call. Moves 0 bytes
+// at the end of the file (on Windows also when a pipe's writer has gone).
+Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept;
+
+void close_file(FileHandle file) noexcept;
+
+// How a line of text ends in the platform's text files: LF, or CR LF.
+std::string_view text_line_end() noexcept;
 
 // The path by which the running executable was started, or "" when the
 // platform cannot tell.

@@ -1,5 +1,6 @@
 // The platform services on Linux: the standard descriptors, the kernel's
 // record of how the program was started, and the ELF image's load address.
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
@@ -104,12 +105,40 @@ bool bind(StandardStream stream, Device& device) noexcept {
   return true;
 }
 
-Moved read_input(char* buffer, std::size_t capacity) noexcept {
+bool is_terminal(StandardStream stream) noexcept {
+  return isatty(descriptor_of(stream)) == 1;
+}
+
+std::span<const char* const> arguments(int argc, char** argv) noexcept {
+  // A starter may give no arguments at all, not even the program's name.
+  if (argc < 2) return {};
+  return {argv + 1, static_cast<std::size_t>(argc - 1)};
+}
+
+FileHandle standard_input_file() noexcept {
+  return STDIN_FILENO;
+}
+
+OpenedFile open_for_reading(const char* path) noexcept {
+  const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return {false, -1, errno};
+  return {true, descriptor, 0};
+}
+
+Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
   for (;;) {
-    const ssize_t count = read(STDIN_FILENO, buffer, capacity);
+    const ssize_t count = read(static_cast<int>(file), buffer, capacity);
     if (count >= 0) return {count, 0};
     if (errno != EINTR) return {-1, errno};
   }
+}
+
+void close_file(FileHandle file) noexcept {
+  close(static_cast<int>(file));
+}
+
+Moved read_input(char* buffer, std::size_t capacity) noexcept {
+  return read_file(STDIN_FILENO, buffer, capacity);
 }
 
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {

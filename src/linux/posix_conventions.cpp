@@ -1,6 +1,6 @@
 // The conventions of a POSIX system that involve no system call: what its
 // error numbers mean for the report's wording, how its paths are separated,
-// and its one code page. A file of its own, so that everything that stands
+// its one code page and its line ends. A file of its own, so that everything that stands
 // in for the Linux services (the fuzz targets' memory platform) shares them.
 #include <cerrno>
 #include <span>
@@ -37,6 +37,10 @@ void to_error_code_page(std::span<char>) noexcept {
 std::string_view directory_separators() noexcept {
   // A backslash or a colon is part of a file name here.
   return "/";
+}
+
+std::string_view text_line_end() noexcept {
+  return "\n";
 }
 
 }  // namespace kat::platform

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -13,6 +14,14 @@
 
 // The image's DOS header, which the linker places at the image base.
 extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+// The C run-time's own splitting of the UTF-16 command line into arguments,
+// as it does for wmain.
+struct StartupInfo {
+  int new_mode;
+};
+extern "C" int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment,
+                              int expand_wildcards, StartupInfo* startup);
 
 namespace kat::platform {
 namespace {
@@ -63,9 +72,73 @@ bool bind(StandardStream stream, Device& device) noexcept {
   }
 }
 
+bool is_terminal(StandardStream stream) noexcept {
+  // Only a console has a console mode; the null device has none.
+  DWORD mode = 0;
+  return GetConsoleMode(handle_of(stream), &mode) != 0;
+}
+
 Moved read_input(char* buffer, std::size_t capacity) noexcept {
+  return read_file(standard_input_file(), buffer, capacity);
+}
+
+std::span<const char* const> arguments(int argc, char** argv) noexcept {
+  // The C run-time's argv is in the ANSI code page, which cannot hold
+  // every file name: the arguments are taken again as UTF-16, split by the
+  // same run-time, and held as UTF-8 for the rest of the run.
+  int count = 0;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  StartupInfo startup{};
+  if (__wgetmainargs(&count, &wide, &environment, 0, &startup) != 0 || count < 2) {
+    return argc < 2 ? std::span<const char* const>{}
+                    : std::span<const char* const>{argv + 1, static_cast<std::size_t>(argc - 1)};
+  }
+  const auto converted = static_cast<const char**>(std::malloc(sizeof(char*) * count));
+  if (converted == nullptr) return {argv + 1, static_cast<std::size_t>(argc - 1)};
+  for (int i = 1; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    char* text =
+        size > 0 ? static_cast<char*>(std::malloc(static_cast<std::size_t>(size))) : nullptr;
+    if (text == nullptr ||
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text, size, nullptr, nullptr) != size) {
+      return {argv + 1, static_cast<std::size_t>(argc - 1)};
+    }
+    converted[i - 1] = text;
+  }
+  return {converted, static_cast<std::size_t>(count - 1)};
+}
+
+FileHandle standard_input_file() noexcept {
+  return reinterpret_cast<FileHandle>(handle_of(StandardStream::input));
+}
+
+OpenedFile open_for_reading(const char* path) noexcept {
+  // The UTF-8 name as the system's UTF-16 one.
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (size <= 0 || size > static_cast<int>(kMaxPath)) {
+    return {false, 0, static_cast<int>(ERROR_INVALID_NAME)};
+  }
+  static wchar_t wide[kMaxPath];
+  MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, size);
+  SetLastError(ERROR_SUCCESS);
+  const HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {false, 0, static_cast<int>(GetLastError())};
+  return {true, reinterpret_cast<FileHandle>(handle), 0};
+}
+
+void close_file(FileHandle file) noexcept {
+  CloseHandle(reinterpret_cast<HANDLE>(file));
+}
+
+std::string_view text_line_end() noexcept {
+  return "\r\n";
+}
+
+Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
   const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD));
-  const HANDLE handle = handle_of(StandardStream::input);
+  const auto handle = reinterpret_cast<HANDLE>(file);
   for (;;) {
     DWORD count = 0;
     SetLastError(ERROR_SUCCESS);

@@ -1,0 +1,47 @@
+// What the command line asks for. A pure function, no I/O.
+//
+// Without arguments kat holds its dialogue; `kat --list` computes a whole
+// list of records; --help and --version answer at once. Arguments are read
+// from left to right, and the first that cannot be taken stops the reading.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kat {
+
+enum class FrontEnd {
+  dialogue,     // no arguments
+  list,         // --list
+  help,         // --help
+  version,      // --version
+  usage_error,  // an argument that cannot be taken
+};
+
+enum class UsageError {
+  none,
+  unknown_option,       // an argument that begins with "-" and is no option of kat
+  unexpected_argument,  // an argument that is not an option
+  missing_value,        // --points as the last argument
+  unwanted_value,       // --NAME=VALUE for an option that takes no value
+  needs_list,           // --points or --decimal-comma without --list
+  repeated,             // an option given twice
+};
+
+struct ListOptions {
+  bool decimal_comma = false;
+  // The coordinate list's file name, or nullptr for records of coordinates.
+  const char* points_file = nullptr;
+};
+
+struct CommandLine {
+  FrontEnd front_end = FrontEnd::dialogue;
+  ListOptions list;
+  UsageError error = UsageError::none;
+  // The argument or option that the usage error is about.
+  std::string_view subject;
+};
+
+CommandLine parse_command_line(std::span<const char* const> arguments) noexcept;
+
+}  // namespace kat

@@ -1,0 +1,109 @@
+#include "list/point_table.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace kat {
+namespace {
+
+// A multiplicative hash over eight bytes at a time: point names are short,
+// and only need spreading over the index.
+std::uint32_t hash_of(std::string_view name) noexcept {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+  std::uint64_t hash = name.size() * kMultiplier;
+  std::size_t position = 0;
+  for (; position + 8 <= name.size(); position += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, name.data() + position, 8);
+    hash = (hash ^ chunk) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  std::uint64_t tail = 0;
+  if (position < name.size()) std::memcpy(&tail, name.data() + position, name.size() - position);
+  hash = (hash ^ tail) * kMultiplier;
+  hash ^= hash >> 32;
+  return static_cast<std::uint32_t>(hash);
+}
+
+// Grows a malloc'd array to hold `wanted` elements, doubling, or fails and
+// leaves it as it was.
+template <typename T>
+bool grow(T*& array, std::size_t& capacity, std::size_t wanted) noexcept {
+  if (wanted <= capacity) return true;
+  std::size_t larger = capacity < 1024 ? 1024 : capacity;
+  while (larger < wanted) larger *= 2;
+  if (larger > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
+  void* grown = std::realloc(array, larger * sizeof(T));
+  if (grown == nullptr) return false;
+  array = static_cast<T*>(grown);
+  capacity = larger;
+  return true;
+}
+
+}  // namespace
+
+PointTable::~PointTable() {
+  std::free(entries_);
+  std::free(names_);
+  std::free(index_);
+}
+
+std::size_t PointTable::slot_of(std::string_view name, std::uint32_t hash) const noexcept {
+  const std::size_t mask = index_size_ - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t number = index_[slot];
+    if (number == 0) return slot;
+    const Entry& entry = entries_[number - 1];
+    if (entry.hash == hash && entry.name_length == name.size() &&
+        std::memcmp(names_ + entry.name_offset, name.data(), name.size()) == 0) {
+      return slot;
+    }
+  }
+}
+
+bool PointTable::grow_index() noexcept {
+  const std::size_t size = index_size_ == 0 ? 1024 : index_size_ * 2;
+  auto* grown = static_cast<std::uint32_t*>(std::calloc(size, sizeof(std::uint32_t)));
+  if (grown == nullptr) return false;
+  std::free(index_);
+  index_ = grown;
+  index_size_ = size;
+  const std::size_t mask = size - 1;
+  for (std::size_t number = 0; number < count_; ++number) {
+    std::size_t slot = entries_[number].hash & mask;
+    while (index_[slot] != 0) slot = (slot + 1) & mask;
+    index_[slot] = static_cast<std::uint32_t>(number + 1);
+  }
+  return true;
+}
+
+PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long long line,
+                                  long long& first_line) noexcept {
+  // At most half full, and every entry number fits the index.
+  if ((count_ + 1) * 2 > index_size_ && !grow_index()) return Added::out_of_memory;
+  if (count_ + 1 >= std::numeric_limits<std::uint32_t>::max()) return Added::out_of_memory;
+  const std::uint32_t hash = hash_of(name);
+  const std::size_t slot = slot_of(name, hash);
+  if (index_[slot] != 0) {
+    first_line = entries_[index_[slot] - 1].line;
+    return Added::duplicate;
+  }
+  if (!grow(entries_, entry_capacity_, count_ + 1) ||
+      !grow(names_, names_capacity_, names_size_ + name.size())) {
+    return Added::out_of_memory;
+  }
+  if (!name.empty()) std::memcpy(names_ + names_size_, name.data(), name.size());
+  entries_[count_] = {names_size_, static_cast<std::uint32_t>(name.size()), hash, point, line};
+  names_size_ += name.size();
+  index_[slot] = static_cast<std::uint32_t>(++count_);
+  return Added::added;
+}
+
+const PlanePoint* PointTable::find(std::string_view name) const noexcept {
+  if (count_ == 0) return nullptr;
+  const std::uint32_t number = index_[slot_of(name, hash_of(name))];
+  return number == 0 ? nullptr : &entries_[number - 1].point;
+}
+
+}  // namespace kat
