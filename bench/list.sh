@@ -13,9 +13,11 @@
 # height" and 1,000,000 records of three point names over the same angles.
 # Every program reads a file on standard input and writes a file.
 #
-#   throughput   kat --list, mawk and python3 on the same records, best
-#                wall time of KAT_BENCH_LIST_RUNS runs each (3), the order
-#                rotated between runs; records per second and the ratios.
+#   throughput   kat --list, mawk and python3 on the same records, the
+#                least wall time and the least CPU time (user + system) of
+#                KAT_BENCH_LIST_RUNS runs each (3), the order rotated between
+#                runs; records per second and the ratios (by CPU time too,
+#                which other work on the machine disturbs less).
 #                awk and Python compute the same angles in double precision
 #                (azimuth atan2(dy, dx) * 200/pi from +X towards +Y, plus
 #                400 when negative; their difference, plus 400 when
@@ -175,21 +177,25 @@ with open(f"{work}/facts") as f:
             facts[key] = rest
 repeats = int(facts["repeats"])
 
-def best(name):  # the fastest run: wall, its CPU time, the highest peak of all runs
-    wall, cpu, _ = min(measured[name])
-    return wall, cpu, max(peak for _, _, peak in measured[name])
+def best(name):  # the least wall and CPU (user + system) time of the runs, the highest peak
+    runs = measured[name]
+    return (min(wall for wall, _, _ in runs), min(cpu for _, cpu, _ in runs),
+            max(peak for _, _, peak in runs))
 
 def rate(name, records=count):
     return records / best(name)[0]
 
-print(f"Throughput ({count:,} records, best wall time of {runs} runs, standard input and")
+def ratio(a, b):  # how much faster a is than b, by wall time and by CPU time
+    return (f"{best(b)[0] / best(a)[0]:6.2f} x (CPU time: {best(b)[1] / best(a)[1]:.2f} x)")
+
+print(f"Throughput ({count:,} records, least wall time of {runs} runs, standard input and")
 print("  output files)")
 for name, label in (("kat", "kat --list"), ("awk", "mawk one-liner"),
                     ("python", "python3 loop")):
     walls = ", ".join(f"{wall:.3f}" for wall, _, _ in measured[name])
     print(f"  {label:<16} {rate(name):>12,.0f} records/s   (runs: {walls} s)")
-print(f"  kat / awk       {rate('kat') / rate('awk'):6.2f} x")
-print(f"  kat / python    {rate('kat') / rate('python'):6.2f} x")
+print(f"  kat / awk       {ratio('kat', 'awk')}")
+print(f"  kat / python    {ratio('kat', 'python')}")
 for name in ("awk", "python"):
     print(f"  lines of {name:<6} unlike kat's: {facts['differ'][name]}")
 print()
@@ -204,12 +210,12 @@ print("Point names (kat --list --points, the list of {:,} points)".format(count)
 print(f"  kat --list --points  {rate('points'):>12,.0f} records/s, the list read in each run")
 print(f"  reading the list alone (empty standard input), best {best('load')[0]:.3f} s;"
       f" the records without it {count / (best('points')[0] - best('load')[0]):,.0f} records/s")
-print(f"  points / six coordinates {rate('points') / rate('kat'):6.2f} x (the same angles;"
-      f" lines unlike: {facts['differ']['points']})")
+print(f"  points / six coordinates {ratio('points', 'kat')}")
+print(f"  lines unlike those of the six coordinates (the same angles): {facts['differ']['points']}")
 print(f"  peak memory {best('points')[2]:,} KiB (the list alone {best('load')[2]:,} KiB)")
 print()
 
-print(f"Summary (best of {runs} runs; load average at the end {facts['load']})")
+print(f"Summary (least wall and CPU time of {runs} runs; load average at the end {facts['load']})")
 print(f"  {'program':<34} {'wall s':>8} {'CPU s':>7} {'records/s':>12} {'peak KiB':>10}")
 rows = (("kat", "kat --list", count), ("awk", "mawk one-liner", count),
         ("python", "python3 loop", count), ("points", "kat --list --points", count),
