@@ -30,29 +30,10 @@ build=${KAT_BENCH_BUILD:-$root/build-bench}
 rounds=${KAT_BENCH_ROUNDS:-4}
 runs=${KAT_BENCH_RUNS:-250}
 
-# ---------------------------------------------------------------- tools
-"$root/tools/install_packages.sh" bench
-
-# ---------------------------------------------------------------- build
-mkdir -p "$build"
 work=$build/bench-run
-mkdir -p "$work"
-quietly() {  # runs a command with its output in a log, shown only on failure
-  local log=$work/$1.log
-  shift
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "failed: $*" >&2
-    exit 1
-  fi
-}
-quietly configure cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKAT_BUILD_BENCHMARKS=ON -DKAT_BUILD_TESTS=OFF
-quietly build cmake --build "$build" -j2 --target kat empty_program feed_input number_bench
-if grep -q 'warning:' "$work/build.log"; then
-  grep 'warning:' "$work/build.log" >&2
-  echo "the build printed warnings (see $work/build.log)" >&2
-fi
+# shellcheck source=bench/common.sh
+. "$root/bench/common.sh"
+build_targets kat empty_program feed_input number_bench
 
 kat=$build/kat
 empty=$build/bench/empty_program
@@ -89,7 +70,7 @@ echo "  empty program  $empty ($(linkage "$empty"), kat's flags)"
 echo "  /bin/true      $(linkage "$truth")"
 echo "  input          100 100 110 110 110 100 and an empty line, a file on standard input"
 echo "  output         standard output is a pipe"
-echo "  machine        $(nproc) CPUs, $(lscpu | awk -F': *' '/^Model name/ { print $2; exit }')"
+echo "  machine        $(machine)"
 echo "  tools          $(g++ --version | head -n 1), $(valgrind --version)," \
   "$(hyperfine --version), Google Benchmark $(dpkg-query -W -f '${Version}' libbenchmark-dev)"
 echo

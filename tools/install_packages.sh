@@ -18,7 +18,7 @@ packages_of() {
     package) echo binutils file gzip dpkg-dev groff-base man-db lintian ;;
     windows) echo g++-mingw-w64-x86-64-posix wine wine64 googletest ;;
     fuzz) echo cmake make clang libclang-rt-14-dev ;;
-    bench) echo cmake make gcc g++ binutils python3 valgrind hyperfine time libbenchmark-dev ;;
+    bench) echo cmake make gcc g++ binutils python3 valgrind hyperfine time mawk libbenchmark-dev ;;
     *) return 1 ;;
   esac
 }

@@ -62,61 +62,72 @@ void report_stream_failure(LineWriter& errors, std::string_view source, IoResult
 
 class PointList {
  public:
-  PointList(const char* path, char decimal_point, LineWriter& errors) noexcept
-      : path_(path), decimal_point_(decimal_point), errors_(errors) {}
+  PointList(const char* path, char decimal_point, PointTable& points, LineWriter& errors) noexcept
+      : path_(path), decimal_point_(decimal_point), points_(points), errors_(errors) {}
 
-  // Reads every point of the list into `points`. Returns false, after
+  // Reads every point of the list into the table. Returns false, after
   // telling why, when the list cannot be read or a line of it is not a
   // point, or a name is defined twice.
-  bool read_into(PointTable& points) noexcept {
+  bool read() noexcept {
     const platform::OpenedFile file = platform::open_for_reading(path_.data());
     if (!file.opened) {
       report_stream_failure(errors_, path_, IoResult::platform(file.error));
       return false;
     }
     LineReader reader(file.handle);
-    const bool read = read_lines(reader, points);
+    const bool read = read_lines(reader);
     platform::close_file(file.handle);
     return read;
   }
 
  private:
-  bool read_lines(LineReader& reader, PointTable& points) noexcept {
+  bool read_lines(LineReader& reader) noexcept {
     for (;;) {
       switch (reader.next()) {
         case LineReader::Status::end:
-          return true;
+          return points_read();
         case LineReader::Status::failed:
-          report_stream_failure(errors_, path_, IoResult::platform(reader.error()));
+          if (points_read())
+            report_stream_failure(errors_, path_, IoResult::platform(reader.error()));
           return false;
         case LineReader::Status::too_long:
-          return fail(reader.line_number(), {kLineTooLong});
+          return points_read() && fail(reader.line_number(), {kLineTooLong});
         case LineReader::Status::line:
           if (is_blank_or_comment(reader.line())) continue;
-          if (!add_point(reader.line(), reader.line_number(), points)) return false;
+          if (!add_point(reader.line(), reader.line_number())) return false;
       }
     }
   }
 
-  bool add_point(std::string_view line, long long line_number, PointTable& points) noexcept {
+  bool add_point(std::string_view line, long long line_number) noexcept {
     std::string_view fields[3];
     const std::size_t count = split_fields(line, fields);
     if (count < 3) {
-      return fail(line_number, {"Expected a name, X and Y, found ", decimal(count).view(),
+      return points_read() &&
+             fail(line_number, {"Expected a name, X and Y, found ", decimal(count).view(),
                                 count == 1 ? " field" : " fields"});
     }
     const CoordinateValue x = read_coordinate(fields[1], decimal_point_);
-    if (x.failure != RecordFailure::none) return fail(line_number, {failure_reason(x.failure)});
     const CoordinateValue y = read_coordinate(fields[2], decimal_point_);
-    if (y.failure != RecordFailure::none) return fail(line_number, {failure_reason(y.failure)});
+    const RecordFailure failure = x.failure != RecordFailure::none ? x.failure : y.failure;
+    if (failure != RecordFailure::none) {
+      return points_read() && fail(line_number, {failure_reason(failure)});
+    }
+    return added(points_.add(fields[0], {x.value, y.value}, line_number));
+  }
 
-    long long first_line = 0;
-    switch (points.add(fields[0], {x.value, y.value}, line_number, first_line)) {
+  // Whether every point read so far is in the table: a name defined twice
+  // among them is the list's first fault, before one found later.
+  bool points_read() noexcept { return added(points_.index(duplicate_)); }
+
+  bool added(PointTable::Added added) noexcept {
+    switch (added) {
       case PointTable::Added::added:
         return true;
       case PointTable::Added::duplicate:
-        return fail(line_number, {"Point \"", fields[0], "\" defined again (first on line ",
-                                  decimal(first_line).view(), ")"});
+        return fail(duplicate_.line,
+                    {"Point \"", duplicate_.name, "\" defined again (first on line ",
+                     decimal(duplicate_.first_line).view(), ")"});
       case PointTable::Added::out_of_memory:
         break;
     }
@@ -131,7 +142,9 @@ class PointList {
 
   std::string_view path_;
   char decimal_point_;
+  PointTable& points_;
   LineWriter& errors_;
+  PointTable::Duplicate duplicate_{};
 };
 
 // ---------------------------------------------------------------- the records
@@ -300,7 +313,7 @@ int run_list(const ListOptions& options) noexcept {
   if (options.points_file != nullptr) {
     LineWriter errors(platform::StandardStream::error);
     const char decimal_point = options.decimal_comma ? ',' : '.';
-    if (!PointList(options.points_file, decimal_point, errors).read_into(points)) {
+    if (!PointList(options.points_file, decimal_point, points, errors).read()) {
       errors.flush();
       return 1;
     }

@@ -45,6 +45,9 @@ std::size_t entry_in(std::uint64_t slot) noexcept {
   return static_cast<std::uint32_t>(slot) - 1;
 }
 
+// How many entries are indexed, or looked up, together.
+constexpr std::size_t kGroup = 64;
+
 // Grows a malloc'd array to hold `wanted` elements, doubling, or fails and
 // leaves it as it was.
 template <typename T>
@@ -91,10 +94,9 @@ bool PointTable::grow_index() noexcept {
   index_ = grown;
   index_size_ = size;
   // In groups, the slots of a group fetched together before any is filled.
-  constexpr std::size_t kGroup = 64;
   const std::size_t mask = size - 1;
-  for (std::size_t first = 0; first < count_; first += kGroup) {
-    const std::size_t count = std::min(kGroup, count_ - first);
+  for (std::size_t first = 0; first < indexed_; first += kGroup) {
+    const std::size_t count = std::min(kGroup, indexed_ - first);
     std::uint32_t hashes[kGroup];
     for (std::size_t i = 0; i < count; ++i) {
       const Entry& entry = entries_[first + i];
@@ -110,38 +112,60 @@ bool PointTable::grow_index() noexcept {
   return true;
 }
 
-PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long long line,
-                                  long long& first_line) noexcept {
-  // At most half full, and every entry number fits the index.
-  if ((count_ + 1) * 2 > index_size_ && !grow_index()) return Added::out_of_memory;
+PointTable::Added PointTable::add(std::string_view name, PlanePoint point,
+                                  long long line) noexcept {
+  // Every entry number fits the index.
   if (count_ + 1 >= std::numeric_limits<std::uint32_t>::max()) return Added::out_of_memory;
-  const std::uint32_t hash = hash_of(name);
-  const std::size_t slot = slot_of(name, hash);
-  if (index_[slot] != 0) {
-    first_line = entries_[entry_in(index_[slot])].line;
-    return Added::duplicate;
-  }
   if (!grow(entries_, entry_capacity_, count_ + 1) ||
       !grow(names_, names_capacity_, names_size_ + name.size())) {
     return Added::out_of_memory;
   }
   if (!name.empty()) std::memcpy(names_ + names_size_, name.data(), name.size());
-  entries_[count_] = {names_size_, name.size(), point, line};
+  entries_[count_++] = {names_size_, name.size(), point, line};
   names_size_ += name.size();
-  index_[slot] = slot_value(hash, count_++);
+  return Added::added;
+}
+
+PointTable::Added PointTable::index(Duplicate& duplicate) noexcept {
+  // At most half full: for a whole list, grown once, when all its points
+  // are known.
+  while (count_ * 2 > index_size_) {
+    if (!grow_index()) return Added::out_of_memory;
+  }
+  const std::size_t mask = index_size_ - 1;
+  while (indexed_ < count_) {
+    const std::size_t group = std::min(kGroup, count_ - indexed_);
+    std::uint32_t hashes[kGroup];
+    for (std::size_t i = 0; i < group; ++i) {
+      const Entry& entry = entries_[indexed_ + i];
+      hashes[i] = hash_of({names_ + entry.name_offset, entry.name_length});
+      __builtin_prefetch(&index_[hashes[i] & mask], 1);
+    }
+    // In the order of the list, so that a name's first definition stays.
+    for (std::size_t i = 0; i < group; ++i) {
+      const Entry& entry = entries_[indexed_];
+      const std::string_view name(names_ + entry.name_offset, entry.name_length);
+      const std::size_t slot = slot_of(name, hashes[i]);
+      if (index_[slot] != 0) {
+        duplicate = {name, entry.line, entries_[entry_in(index_[slot])].line};
+        count_ = indexed_;
+        return Added::duplicate;
+      }
+      index_[slot] = slot_value(hashes[i], indexed_++);
+    }
+  }
   return Added::added;
 }
 
 void PointTable::find_all(std::span<const std::string_view> names,
                           std::span<const PlanePoint*> found) const noexcept {
-  if (count_ == 0) {
+  if (indexed_ == 0) {
     std::fill_n(found.begin(), names.size(), nullptr);
     return;
   }
   // In groups, each step started for every name of the group before any
   // waits for its result: the index slot, then the entry, then the name's
   // bytes are fetched for all of them at once.
-  constexpr std::size_t kGroup = 64;
   const std::size_t mask = index_size_ - 1;
   for (std::size_t first = 0; first < names.size(); first += kGroup) {
     const std::size_t count = std::min(kGroup, names.size() - first);
@@ -175,7 +199,7 @@ void PointTable::find_all(std::span<const std::string_view> names,
 }
 
 const PlanePoint* PointTable::find(std::string_view name) const noexcept {
-  if (count_ == 0) return nullptr;
+  if (indexed_ == 0) return nullptr;
   const std::uint64_t value = index_[slot_of(name, hash_of(name))];
   return value == 0 ? nullptr : &entries_[entry_in(value)].point;
 }

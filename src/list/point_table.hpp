@@ -2,8 +2,9 @@
 //
 // A job may name a million points, so the table holds each name once, in
 // one block of bytes, and finds it through an open-addressed index that
-// holds each name's hash beside its entry's number. Its memory comes from malloc and realloc, so
-// that running out of it is an answer (out_of_memory), not an exception.
+// holds each name's hash beside its entry's number. Its memory comes from
+// malloc and realloc, so that running out of it is an answer
+// (out_of_memory), not an exception.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +29,22 @@ class PointTable {
   PointTable(const PointTable&) = delete;
   PointTable& operator=(const PointTable&) = delete;
 
-  // Adds the point `name`, defined on line `line` of its list. For a
-  // duplicate, `first_line` is where the name was defined first.
-  Added add(std::string_view name, PlanePoint point, long long line,
-            long long& first_line) noexcept;
+  // A name defined twice: where, and where first.
+  struct Duplicate {
+    std::string_view name;  // valid until the next add()
+    long long line;
+    long long first_line;
+  };
+
+  // Adds the point `name`, defined on line `line` of its list. It is found
+  // only once indexed.
+  Added add(std::string_view name, PlanePoint point, long long line) noexcept;
+
+  // Indexes the points added since the last call: for a whole list once,
+  // when the index's size is known, and their memory fetched a group at a
+  // time. A name defined twice is told in `duplicate`, by its first
+  // repetition in the order added; no point after that one is kept.
+  Added index(Duplicate& duplicate) noexcept;
 
   // The point of that name, or nullptr.
   const PlanePoint* find(std::string_view name) const noexcept;
@@ -59,6 +72,7 @@ class PointTable {
 
   Entry* entries_ = nullptr;
   std::size_t count_ = 0;
+  std::size_t indexed_ = 0;  // the entries before this one are in the index
   std::size_t entry_capacity_ = 0;
   char* names_ = nullptr;
   std::size_t names_size_ = 0;

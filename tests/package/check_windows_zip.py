@@ -27,7 +27,8 @@ DLL_CHARACTERISTICS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"]
 # The program's small size is a promise kept to its users. What this guards
 # against is a buffer of zeros stored in the file, as a zero-initialised
 # variable given a data section of its own is: a 32 KiB one made the
-# stripped kat.exe 106,496 bytes, where it is 73,728 without.
+# stripped kat.exe 106,496 bytes, where it was 73,728 without (97,280 with
+# the list front end).
 MAX_PROGRAM_SIZE = 100000
 
 

@@ -11,6 +11,17 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// Adds one point and indexes it at once, as a whole list's last point is;
+// for a duplicate, `first_line` is where the name was defined first.
+PointTable::Added add_now(PointTable& table, std::string_view name, PlanePoint point,
+                          long long line, long long& first_line) {
+  PointTable::Duplicate duplicate{};
+  PointTable::Added added = table.add(name, point, line);
+  if (added == PointTable::Added::added) added = table.index(duplicate);
+  if (added == PointTable::Added::duplicate) first_line = duplicate.first_line;
+  return added;
+}
+
 TEST(PointTable, EmptyTableFindsNothing) {
   const PointTable table;
   EXPECT_EQ(table.size(), 0u);
@@ -21,11 +32,11 @@ TEST(PointTable, EmptyTableFindsNothing) {
 TEST(PointTable, DuplicateKeepsTheFirstDefinition) {
   PointTable table;
   long long first_line = -1;
-  ASSERT_EQ(table.add("P1", {10, 20}, 3, first_line), PointTable::Added::added);
-  ASSERT_EQ(table.add("P2", {30, 40}, 4, first_line), PointTable::Added::added);
-  EXPECT_EQ(table.add("P1", {50, 60}, 9, first_line), PointTable::Added::duplicate);
+  ASSERT_EQ(add_now(table, "P1", {10, 20}, 3, first_line), PointTable::Added::added);
+  ASSERT_EQ(add_now(table, "P2", {30, 40}, 4, first_line), PointTable::Added::added);
+  EXPECT_EQ(add_now(table, "P1", {50, 60}, 9, first_line), PointTable::Added::duplicate);
   EXPECT_EQ(first_line, 3);
-  EXPECT_EQ(table.add("P2", {0, 0}, 12, first_line), PointTable::Added::duplicate);
+  EXPECT_EQ(add_now(table, "P2", {0, 0}, 12, first_line), PointTable::Added::duplicate);
   EXPECT_EQ(first_line, 4);
   EXPECT_EQ(table.size(), 2u);
   const PlanePoint* p1 = table.find("P1");
@@ -67,9 +78,9 @@ TEST(PointTable, NamesThatDifferInOneByteOrInLength) {
   for (const std::string_view name : names) {
     ++line;
     long long first_line = 0;
-    EXPECT_EQ(
-        table.add(name, {static_cast<double>(line), -static_cast<double>(line)}, line, first_line),
-        PointTable::Added::added)
+    EXPECT_EQ(add_now(table, name, {static_cast<double>(line), -static_cast<double>(line)}, line,
+                      first_line),
+              PointTable::Added::added)
         << "name " << line << " taken for an earlier one";
   }
   EXPECT_EQ(table.size(), std::size(names));
@@ -103,7 +114,7 @@ TEST(PointTable, ManyPointsAllFoundAfterGrowing) {
   for (int number = 0; number < kCount; ++number) {
     name_of(number, name);
     long long first_line = 0;
-    ASSERT_EQ(table.add(name, {number * 0.5, -number * 2.0}, number + 1, first_line),
+    ASSERT_EQ(add_now(table, name, {number * 0.5, -number * 2.0}, number + 1, first_line),
               PointTable::Added::added)
         << name;
   }
@@ -124,12 +135,56 @@ TEST(PointTable, ManyPointsAllFoundAfterGrowing) {
   for (const int number : {0, 1, 65'537, kCount - 1}) {
     name_of(number, name);
     long long first_line = 0;
-    EXPECT_EQ(table.add(name, {0, 0}, kCount + 1, first_line), PointTable::Added::duplicate);
+    EXPECT_EQ(add_now(table, name, {0, 0}, kCount + 1, first_line), PointTable::Added::duplicate);
     EXPECT_EQ(first_line, number + 1) << name;
   }
   EXPECT_EQ(table.find("P" + std::to_string(kCount)), nullptr);
   EXPECT_EQ(table.find("P1"), nullptr);  // odd numbers have the long names
   EXPECT_EQ(table.find("Boundary-Stone-2"), nullptr);
+}
+
+// Points are indexed together, a group at a time: the first name defined
+// twice, in the list's order, is the one told, with both its lines, within
+// a group and across groups.
+TEST(PointTable, DuplicatesFoundGroupByGroupInTheListsOrder) {
+  struct Case {
+    const char* what;
+    int count;  // points P1..Pcount, on lines 1..count
+    int again;  // the point numbered `again` is P(copy) instead
+    int copy;
+    int second_again;  // 0, or a later point that is a copy of P(second_copy)
+    int second_copy;
+  };
+  const Case cases[] = {
+      {"within one group", 20, 15, 3, 0, 0},
+      {"in a later group", 200, 150, 3, 0, 0},
+      {"the last point", 130, 130, 64, 0, 0},
+      {"two in one group: the earlier is told", 60, 40, 5, 30, 7},
+      {"a copy of a copy's original, later", 100, 90, 1, 95, 1},
+  };
+  for (const Case& c : cases) {
+    PointTable table;
+    PointTable::Duplicate duplicate{};
+    PointTable::Added added = PointTable::Added::added;
+    for (int number = 1; number <= c.count && added == PointTable::Added::added; ++number) {
+      int named = number;
+      if (number == c.again) named = c.copy;
+      if (number == c.second_again) named = c.second_copy;
+      added = table.add("P" + std::to_string(named), {1.0 * number, 0}, number);
+    }
+    if (added == PointTable::Added::added) added = table.index(duplicate);
+    ASSERT_EQ(added, PointTable::Added::duplicate) << c.what;
+    const bool second_first = c.second_again != 0 && c.second_again < c.again;
+    const int line = second_first ? c.second_again : c.again;
+    const int first = second_first ? c.second_copy : c.copy;
+    EXPECT_EQ(duplicate.name, "P" + std::to_string(first)) << c.what;
+    EXPECT_EQ(duplicate.line, line) << c.what;
+    EXPECT_EQ(duplicate.first_line, first) << c.what;
+    // The first definition stays.
+    const PlanePoint* point = table.find("P" + std::to_string(first));
+    ASSERT_NE(point, nullptr) << c.what;
+    EXPECT_EQ(point->x, 1.0 * first) << c.what;
+  }
 }
 
 }  // namespace
