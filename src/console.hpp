@@ -91,7 +91,7 @@ class LineReader {
   // The longest line taken, without its line end; a longer one is read to
   // its end and reported as too long, without being kept.
   static constexpr std::size_t kMaxLine = 4096;
-  static constexpr std::size_t kBufferSize = 32 * 1024;
+  static constexpr std::size_t kBufferSize = 16 * 1024;
 
   enum class Status {
     line,      // `line()` holds the next line
@@ -140,7 +140,7 @@ class LineReader {
 // write stops all output to the stream.
 class LineWriter {
  public:
-  static constexpr std::size_t kBufferSize = 32 * 1024;
+  static constexpr std::size_t kBufferSize = 16 * 1024;
   // The longest line that is never split between two blocks.
   static constexpr std::size_t kMaxLine = 8 * 1024;
 

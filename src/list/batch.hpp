@@ -27,8 +27,8 @@ struct ListJob {
 
 class RecordBatch {
  public:
-  static constexpr std::size_t kMaxLines = 256;
-  static constexpr std::size_t kMaxBytes = 16 * 1024;  // of the lines themselves
+  static constexpr std::size_t kMaxLines = 128;
+  static constexpr std::size_t kMaxBytes = 8 * 1024;  // of the lines themselves
   // An answer is at most this much longer than its line: the longest
   // reason (an unknown name is the line's part) plus a line number and a
   // line end.

@@ -227,6 +227,14 @@ class Records {
   // while the second thread answers one batch, this one answers the batch
   // before it. Returns the exit status.
   int run() noexcept {
+    // Standard input closed, or of a kind that cannot be told: told as the
+    // dialogue tells it.
+    platform::Device device;
+    if (!platform::bind(platform::StandardStream::input, device)) {
+      report_stream_failure(errors_, kStandardInput, IoResult::program(io_result::kInputNotBound));
+      errors_.flush();
+      return 1;
+    }
     helper_.start();
     for (;;) {
       const bool more =

@@ -46,7 +46,7 @@ VERSION = None  # what `kat --version` names (--kat-version)
 # What the program writes
 
 BOM = b"\xef\xbb\xbf"
-BLOCK = 64 * 1024  # output leaves a file or pipe in blocks of at most this
+BLOCK = 16 * 1024  # output leaves a file or pipe in blocks of at most this
 
 
 def eol():
@@ -601,9 +601,9 @@ class ListOfPoints(ListTest):
     LIST_ERRORS = [
         ("too few fields", b"S1 100 100\nP1 110\n",
          b"2: Expected a name, X and Y, found 2 fields"),
-        ("a name alone", b"P1\n", b"1: Expected a name, X and Y, found 1 fields"),
+        ("a name alone", b"P1\n", b"1: Expected a name, X and Y, found 1 field"),
         ("a byte-order mark not at the start", b"S1 1 1\n" + BOM + b"\n",
-         b"2: Expected a name, X and Y, found 1 fields"),
+         b"2: Expected a name, X and Y, found 1 field"),
         ("X not a number", b"P1 abc 100\n", b"1: " + INVALID),
         ("Y not a number", b"P1 100 1,5\n", b"1: " + INVALID),
         ("an empty Y", b"P1 100;\n", b"1: " + INVALID),
@@ -735,15 +735,14 @@ class Output(ListTest):
 
     def test_output_leaves_in_blocks(self):
         """Nothing leaves for a pipe, or for the null device (a character
-        device but no terminal), before a block of 64 KiB is full; then the
-        whole lines that fit in it. Standard error likewise."""
+        device but no terminal), before a block of 16 KiB is full; then
+        blocks of whole lines, each at most 16 KiB, and while the input stays
+        open less than a block is held back. Standard error likewise."""
         kinds = [(b"abc", Fails(found(1)))] + [(RECORD, ANGLE), (RECORD_350, ANGLE_350)] * 50
         data, results = numbered(kinds * 120)
         out, err, _ = expected(results)
-        self.assertGreater(len(out), BLOCK)
-        self.assertLess(len(out), 2 * BLOCK)  # the second block leaves at the end
+        self.assertGreater(len(out), 4 * BLOCK)
         self.assertLess(len(err), BLOCK)
-        first_block = whole_lines(out, BLOCK)
         lines = data.splitlines(keepends=True)
         for device in ("pipe", "null device"):
             with self.subTest(device):
@@ -763,23 +762,32 @@ class Output(ListTest):
                     make_roomy(proc.stderr)
                 watch = Watcher(self, proc.pid)
                 given = sent = 0
-                for count, left in [(1, b""), (100, b""), (len(lines), first_block)]:
+                for count in (1, 100, len(lines)):
                     sent += feed(self, proc.stdin.fileno(), [b"".join(lines[given:count])])
                     given = count
                     watch.wait_for_input(sent)
-                    if counted:
-                        self.assertEqual(watch.written(), len(left),
-                                         "bytes written after %d lines" % count)
+                    written = watch.written() if counted else None
+                    if count < len(lines):
+                        if counted:
+                            self.assertEqual(written, 0, "bytes written after %d lines" % count)
+                        if pipe:
+                            self.assertEqual(read_available(proc.stdout.fileno()), b"")
+                        continue
                     if pipe:
                         got = read_available(proc.stdout.fileno())
-                        self.assertEqual(len(got), len(left),
-                                         "bytes on standard output after %d lines" % count)
-                        self.assertEqual(got, left)
+                        self.assertEqual(got, out[:len(got)], "not the first lines")
+                        self.assertTrue(got.endswith(b"\n"), "a block ends in mid-line")
+                        self.assertLess(len(out) - len(got), BLOCK, "more than a block held back")
                         self.assertEqual(read_available(proc.stderr.fileno()), b"")
+                        written_out = len(got)
+                    if counted:
+                        held = len(out) + len(err) - written
+                        self.assertGreaterEqual(held, 0)
+                        self.assertLess(held, 2 * BLOCK, "more than a block held back")
                 proc.stdin.close()
                 self.assertEqual(self.wait(proc), 1)
                 if pipe:
-                    self.assertEqual(proc.stdout.read(), out[len(first_block):])
+                    self.assertEqual(proc.stdout.read(), out[written_out:])
                     self.assertEqual(proc.stderr.read(), err)
 
     # the records typed one by one, and what each gives
