@@ -218,9 +218,22 @@ LineReader::Status LineReader::next() noexcept {
       return Status::too_long;
     }
     searched = available;
-    // One byte more than the longest line may be the CR of its line end.
-    if (available > kMaxLine + 1) {
+    // One byte more than the longest line may be the CR of its line end;
+    // the byte-order mark that may begin the input is no part of its line.
+    const bool marked =
+        line_number_ == 0 && std::string_view(unread, available).starts_with(kByteOrderMark);
+    const std::size_t mark = marked ? kByteOrderMark.size() : 0;
+    if (!skipping && available > mark + kMaxLine + 1) {
+      // Too long a line that begins with the end-of-file mark ends the
+      // input all the same.
+      if (unread[mark] == kEndOfFileMark) {
+        ended_ = true;
+        start_ = length_ = 0;
+        return Status::end;
+      }
       skipping = true;
+    }
+    if (skipping) {
       start_ = length_;
       searched = 0;
     }

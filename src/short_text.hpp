@@ -53,4 +53,17 @@ class ShortText {
   std::size_t length_ = 0;
 };
 
+// A whole number's decimal digits, as messages give line numbers and counts.
+using IntegerText = ShortText<24>;
+
+constexpr IntegerText integer_text(long long value) noexcept {
+  IntegerText text;
+  text.append_decimal(value);
+  return text;
+}
+
+constexpr IntegerText integer_text(std::size_t value) noexcept {
+  return integer_text(static_cast<long long>(value));
+}
+
 }  // namespace kat

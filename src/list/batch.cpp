@@ -12,14 +12,6 @@
 namespace kat {
 namespace {
 
-using NumberText = ShortText<24>;
-
-NumberText decimal(long long value) noexcept {
-  NumberText text;
-  text.append_decimal(value);
-  return text;
-}
-
 // Appends texts to a fixed array; the batch's bounds keep every answer
 // within it, and a text that would not fit is cut rather than overrun.
 void append(char* block, std::size_t capacity, std::size_t& length,
@@ -40,7 +32,7 @@ class RecordBatch::Answer {
       : batch_(batch), job_(job), line_(line) {}
 
   void give() noexcept {
-    if (line_.too_long) return fail({"Line longer than 4096 bytes"});
+    if (line_.too_long) return fail({kLineTooLong});
     if (job_.points == nullptr) {
       by_coordinates({batch_.text_ + line_.offset, line_.length});
     } else {
@@ -55,7 +47,7 @@ class RecordBatch::Answer {
     std::string_view coordinates[6];
     const std::size_t count = split_fields(text, coordinates);
     if (count != 6) {
-      return fail({"Expected 6 numbers, found ", decimal(static_cast<long long>(count)).view()});
+      return fail({"Expected 6 numbers, found ", integer_text(count).view()});
     }
     const RecordAngle result = angle_from_texts(coordinates, job_.decimal_point);
     if (result.failure != RecordFailure::none) return fail({failure_reason(result.failure)});
@@ -70,7 +62,7 @@ class RecordBatch::Answer {
     const std::size_t count = batch_.name_counts_[first / 3];
     if (count != 3) {
       return fail(
-          {"Expected 3 point names, found ", decimal(static_cast<long long>(count)).view()});
+          {"Expected 3 point names, found ", integer_text(count).view()});
     }
     for (std::size_t i = 0; i < 3; ++i) {
       if (points[i] == nullptr) return fail({"Unknown point name \"", names[i], "\""});
@@ -90,7 +82,7 @@ class RecordBatch::Answer {
     output(reason);
     output({job_.line_end});
     append(batch_.messages_, sizeof batch_.messages_, batch_.messages_length_,
-           {"kat: stdin:", decimal(line_.number).view(), ": "});
+           {"kat: ", kStandardInput, ":", integer_text(line_.number).view(), ": "});
     append(batch_.messages_, sizeof batch_.messages_, batch_.messages_length_, reason);
     append(batch_.messages_, sizeof batch_.messages_, batch_.messages_length_, {job_.line_end});
   }

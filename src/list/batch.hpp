@@ -16,6 +16,12 @@
 
 namespace kat {
 
+// The name standard input goes by in messages.
+inline constexpr std::string_view kStandardInput = "stdin";
+
+// The reason a line longer than LineReader::kMaxLine fails.
+inline constexpr std::string_view kLineTooLong = "Line longer than 4096 bytes";
+
 // How the lines of a run are read.
 struct ListJob {
   char decimal_point = '.';

@@ -15,35 +15,24 @@
 namespace kat {
 namespace {
 
-constexpr std::string_view kStandardInput = "stdin";
 constexpr std::string_view kStandardOutput = "stdout";
 
 using namespace std::string_view_literals;
-
-using NumberText = ShortText<24>;
-
-NumberText decimal(long long value) noexcept {
-  NumberText text;
-  text.append_decimal(value);
-  return text;
-}
-
-NumberText decimal(std::size_t value) noexcept {
-  return decimal(static_cast<long long>(value));
-}
 
 // Why a line failed, in parts, so that a name from the input can stand in
 // it without being copied. The parts live until the end of the statement
 // that passes them.
 using Reason = std::initializer_list<std::string_view>;
 
-constexpr std::string_view kLineTooLong = "Line longer than 4096 bytes";
-static_assert(LineReader::kMaxLine == 4096);
+static_assert(LineReader::kMaxLine == 4096, "the reason for a line too long names its bound");
 
 // "kat: SOURCE:LINE: REASON" on standard error.
 void report_line_failure(LineWriter& errors, std::string_view source, long long line,
                          Reason reason) noexcept {
-  for (const std::string_view part : {"kat: "sv, source, ":"sv, decimal(line).view(), ": "sv}) {
+  // The number's text a variable of its own: a temporary in the range of
+  // a for statement would not live through the loop.
+  const IntegerText number = integer_text(line);
+  for (const std::string_view part : {"kat: "sv, source, ":"sv, number.view(), ": "sv}) {
     errors.write(part);
   }
   errors.write_line(reason);
@@ -104,9 +93,11 @@ class PointList {
     const std::size_t count = split_fields(line, fields);
     if (count < 3) {
       return points_read() &&
-             fail(line_number, {"Expected a name, X and Y, found ", decimal(count).view(),
+             fail(line_number, {"Expected a name, X and Y, found ", integer_text(count).view(),
                                 count == 1 ? " field" : " fields"});
     }
+    // A name is at least one byte, so that a record of names reads as three.
+    if (fields[0].empty()) return points_read() && fail(line_number, {"Empty point name"});
     const CoordinateValue x = read_coordinate(fields[1], decimal_point_);
     const CoordinateValue y = read_coordinate(fields[2], decimal_point_);
     const RecordFailure failure = x.failure != RecordFailure::none ? x.failure : y.failure;
@@ -127,7 +118,7 @@ class PointList {
       case PointTable::Added::duplicate:
         return fail(duplicate_.line,
                     {"Point \"", duplicate_.name, "\" defined again (first on line ",
-                     decimal(duplicate_.first_line).view(), ")"});
+                     integer_text(duplicate_.first_line).view(), ")"});
       case PointTable::Added::out_of_memory:
         break;
     }
@@ -297,7 +288,7 @@ class Records {
     if (output_.failed()) {
       report_stream_failure(
           errors_, kStandardOutput, output_.result(),
-          {" (", decimal(output_.complete_lines()).view(), " complete lines written)"});
+          {" (", integer_text(output_.complete_lines()).view(), " complete lines written)"});
     }
     errors_.flush();
     return 1;

@@ -460,6 +460,14 @@ class ListRecords(ListTest):
          [A, (2, TOO_LONG)]),
         ("a line of 4096 bytes and CR CR LF", padded(RECORD, 4096) + b"\r\r\n" + RECORD,
          [(1, TOO_LONG), A]),
+        # The byte-order mark is no part of the first line's length.
+        ("a byte-order mark and a line of 4096 bytes",
+         BOM + padded(RECORD, 4096) + b"\n" + RECORD_350 + b"\n", [A, ANGLE_350]),
+        ("a byte-order mark and a line of 4097 bytes",
+         BOM + padded(RECORD, 4097) + b"\n" + RECORD_350 + b"\n", [(1, TOO_LONG), ANGLE_350]),
+        # However long, a line that begins with 0x1A ends the input.
+        ("a line of 40,000 bytes after 0x1A", b"\x1a" + b"a" * 40_000 + b"\n" + RECORD + b"\n",
+         []),
         ("a line of 2049 fields", b"1 " * 2048 + b"1\n" + RECORD, [(1, TOO_LONG), A]),
         ("a 10 MB line", b"1" * 10_000_000 + b"\n" + RECORD + b"\n", [(1, TOO_LONG), A]),
         ("a 10 MB line of CRs and NULs ending the input",
@@ -602,6 +610,8 @@ class ListOfPoints(ListTest):
         ("too few fields", b"S1 100 100\nP1 110\n",
          b"2: Expected a name, X and Y, found 2 fields"),
         ("a name alone", b"P1\n", b"1: Expected a name, X and Y, found 1 field"),
+        # so that a record of names always reads as three names
+        ("an empty name", b"S1 1 1\n;100;100\n", b"2: Empty point name"),
         ("a byte-order mark not at the start", b"S1 1 1\n" + BOM + b"\n",
          b"2: Expected a name, X and Y, found 1 field"),
         ("X not a number", b"P1 abc 100\n", b"1: " + INVALID),
