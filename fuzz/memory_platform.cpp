@@ -1,6 +1,7 @@
 #include "memory_platform.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfenv>
 #include <cstring>
 
@@ -98,6 +99,40 @@ bool bind(StandardStream stream, Device& device) noexcept {
   device = Device::file_or_pipe;
   return true;
 }
+
+namespace {
+
+// The handle of standard input read as a file; no other file is ever open.
+constexpr FileHandle kStandardInputFile = 0;
+
+}  // namespace
+
+bool is_terminal(StandardStream stream) noexcept {
+  const memory_platform::Setup& setup = state().setup;
+  return stream == StandardStream::output && setup.output_terminal &&
+         setup.output_device == Device::character;
+}
+
+std::span<const char* const> arguments(int argc, char** argv) noexcept {
+  if (argc < 2) return {};
+  return {argv + 1, static_cast<std::size_t>(argc - 1)};
+}
+
+FileHandle standard_input_file() noexcept {
+  return kStandardInputFile;
+}
+
+OpenedFile open_for_reading(const char*) noexcept {
+  return {false, -1, ENOENT};
+}
+
+Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
+  // As on Linux, where a closed standard input is a descriptor not open.
+  if (file != kStandardInputFile || !state().setup.input_bound) return {-1, EBADF};
+  return read_input(buffer, capacity);
+}
+
+void close_file(FileHandle) noexcept {}
 
 Moved read_input(char* buffer, std::size_t capacity) noexcept {
   memory_platform::State& current = state();
