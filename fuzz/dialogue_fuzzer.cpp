@@ -24,10 +24,12 @@
 #include "failure.hpp"
 #include "memory_platform.hpp"
 #include "platform.hpp"
+#include "printable.hpp"
 #include "report.hpp"
 
 namespace {
 
+using kat::fuzz::printable;
 using kat::memory_platform::Record;
 using kat::memory_platform::Setup;
 using kat::memory_platform::Transfer;
@@ -113,21 +115,6 @@ Observed run_program(const Setup& setup) {
     status = kat::report(failure, console);
   }
   return {status, kat::memory_platform::record()};
-}
-
-std::string printable(std::string_view bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (code >= 0x20 && code < 0x7F && byte != '\\') {
-      text.push_back(byte);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-      text += escaped;
-    }
-  }
-  return text;
 }
 
 std::string describe(const std::vector<Transfer>& transfers) {

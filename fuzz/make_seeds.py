@@ -101,6 +101,54 @@ DIALOGUES = {
 }
 
 
+def record(words, layout=0x00, stream=0x00):
+    """A list_fuzzer input: the two layout bytes, then the texts one a line."""
+    return bytes([layout, stream]) + b"\n".join(
+        word if isinstance(word, bytes) else word.encode() for word in words)
+
+
+# Byte 0: bit 0 the decimal comma, bits 1-3 the read plan, bits 4-5 the
+# separator (blank, tab, ";", " ; \t"), bits 6-7 the line before the record
+# (none, a comment, a record with a text that rounds beyond the double range,
+# one whose difference overflows). Byte 1: bit 0 a terminal, bits 1-2 the line end
+# (LF, CR LF, none, CR).
+LISTS = {
+    "typical": record("100 100 110 110 110 100".split()),
+    "survey": record("5432.17 6421.93 5512.04 6398.51 5401.66 6502.08".split(), 0x10),
+    "survey_decimal_comma": record("5432.17 6421.93 5512.04 6398.51 5401.66 6502.08".split(), 0x01),
+    "same_x": record("10 10 10 20 10 5".split(), 0x20),
+    "same_y": record("10 10 20 10 5 10".split(), 0x30),
+    "target_on_station": record("5 5 5 5 1 1".split()),
+    "second_target_on_station": record("5 5 1 1 5 5".split(), 0x41),
+    "difference_overflows": record("-1.7e308 0 1.7e308 0 1 1".split(), 0x02),
+    "largest_doubles": record("1e308 1e308 -1e308 -1e308 1e308 -1e308".split()),
+    "huge_without_overflow": record("1e308 0 1.5e308 1e307 5e307 -1e308".split(), 0x01),
+    "beyond_double_range": record("0 0 1e400 0 1 1".split(), 0x0e),
+    # ',' stands for '.': a comma reaches the list only as the decimal comma
+    "comma_read_as_point": record("1 2 3 12,5 5 6".split()),
+    "letters": record("abc 0 1 1 2 2".split()),
+    "no_exponent_digits": record("0 1e 1 1 2 2".split(), 0x01),
+    "two_signs": record("0 0 --1 1 2 2".split()),
+    "too_long": record(["0", "1" * 65, "1", "1", "2", "2"]),
+    "cut_at_80": record(["1" * 90, "0", "1", "1", "2", "2"]),
+    "lone_point_and_exponent": record(". e5 1 1 2 2".split(), 0x01),
+    "negative_zeros": record("-0 -0.0 1 0 -0e5 1".split()),
+    "tiny": record("4.9e-324 0 -4.9e-324 1e-320 0 2.2250738585072014e-308".split()),
+    "near_400": record("0 0 1 -6.283185307179586e-7 1 0".split()),
+    "missing_texts": record("100 100 110".split()),
+    "control_bytes": bytes([0x00, 0x00]) + b"1\x00\n2\x01\n3\n4\n5\n6",
+    "high_bytes": record([b"\xff1", b"2", b"\x80", b"4", b"5", b"6"]),
+    "comment_first": record("#1 2 3 4 5 6".split()),
+    "byte_order_mark_first": record([b"\xef\xbb\xbf1", b"2", b"3", b"4", b"5", b"6"]),
+    "crlf_terminal": record("100 100 110 110 110 100".split(), 0x00, 0x03),
+    "no_line_end": record("100 100 110 110 110 100".split(), 0x00, 0x04),
+    "cr_at_end": record("100 100 110 110 110 100".split(), 0x40, 0x06),
+    "after_a_text_beyond_range": record("4257544.29 302808.13 1799282.23 4327977.279 "
+                                        "1215011.47 9368331.457".split(), 0x80),
+    "after_a_difference_beyond_range": record("100 100 110 110 110 100".split(), 0xc1),
+}
+
+
 def write_corpus(name, seeds):
     folder = os.path.join(HERE, "corpus", name)
     shutil.rmtree(folder, ignore_errors=True)
@@ -113,3 +161,4 @@ def write_corpus(name, seeds):
 write_corpus("number_reader", NUMBER_TEXTS)
 write_corpus("fixed_field", FIELDS)
 write_corpus("dialogue", DIALOGUES)
+write_corpus("list", LISTS)

@@ -1,6 +1,7 @@
 #include "memory_platform.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfenv>
 #include <cstring>
 
@@ -75,10 +76,14 @@ namespace platform {
 using memory_platform::state;
 using memory_platform::Transfer;
 
-void start() noexcept {
+void set_arithmetic_mode() noexcept {
   // As on a real process start: extended precision, rounding to nearest,
   // every fault masked and no flag left over from an earlier run.
   std::fesetenv(FE_DFL_ENV);
+}
+
+void start() noexcept {
+  set_arithmetic_mode();
 }
 
 bool bind(StandardStream stream, Device& device) noexcept {
@@ -98,6 +103,40 @@ bool bind(StandardStream stream, Device& device) noexcept {
   device = Device::file_or_pipe;
   return true;
 }
+
+namespace {
+
+// The handle of standard input read as a file; no other file is ever open.
+constexpr FileHandle kStandardInputFile = 0;
+
+}  // namespace
+
+bool is_terminal(StandardStream stream) noexcept {
+  const memory_platform::Setup& setup = state().setup;
+  return stream == StandardStream::output && setup.output_terminal &&
+         setup.output_device == Device::character;
+}
+
+std::span<const char* const> arguments(int argc, char** argv) noexcept {
+  if (argc < 2) return {};
+  return {argv + 1, static_cast<std::size_t>(argc - 1)};
+}
+
+FileHandle standard_input_file() noexcept {
+  return kStandardInputFile;
+}
+
+OpenedFile open_for_reading(const char*) noexcept {
+  return {false, -1, ENOENT};
+}
+
+Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
+  // As on Linux, where a closed standard input is a descriptor not open.
+  if (file != kStandardInputFile || !state().setup.input_bound) return {-1, EBADF};
+  return read_input(buffer, capacity);
+}
+
+void close_file(FileHandle) noexcept {}
 
 Moved read_input(char* buffer, std::size_t capacity) noexcept {
   memory_platform::State& current = state();
@@ -144,6 +183,27 @@ Moved write_some(StandardStream stream, const char* data, std::size_t size) noex
   record.output.append(data, count);
   return {static_cast<std::ptrdiff_t>(count), 0};
 }
+
+unsigned processor_count() noexcept {
+  // One thread: the runs in memory share one state.
+  return 1;
+}
+
+bool open_semaphore(Semaphore&) noexcept {
+  return false;
+}
+
+void post(Semaphore&) noexcept {}
+
+void wait(Semaphore&) noexcept {}
+
+void close_semaphore(Semaphore&) noexcept {}
+
+bool start_thread(Thread&) noexcept {
+  return false;
+}
+
+void join_thread(Thread&) noexcept {}
 
 std::string_view executable_path() noexcept {
   return state().setup.executable_path;

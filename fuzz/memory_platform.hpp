@@ -1,9 +1,9 @@
 // The platform services over memory, for the fuzz targets: standard input is
-// read from a byte buffer in chunks of a chosen size, standard output and
-// standard error are appended to strings, and a stream can be made unusable
-// or a read or write made to fail. The platform functions are free
-// functions, so the state is one global object; reset() starts every run
-// afresh.
+// read from a byte buffer in chunks of a chosen size, by the console and as
+// a file alike, standard output and standard error are appended to strings,
+// and a stream can be made unusable or a read or write made to fail. No
+// file can be opened by name. The platform functions are free functions, so
+// the state is one global object; reset() starts every run afresh.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,9 @@ struct Setup {
   bool input_bound = true;
   bool output_bound = true;
   platform::Device output_device = platform::Device::file_or_pipe;
+  // Whether standard output is a terminal, where the list writes each line
+  // at once; only a character device can be one.
+  bool output_terminal = false;
   // A read that starts at this input offset or later fails with input_error.
   std::size_t input_fault_at = kNever;
   int input_error = 0;
