@@ -61,8 +61,7 @@ class RecordBatch::Answer {
     const PlanePoint* const* points = batch_.points_ + first;
     const std::size_t count = batch_.name_counts_[first / 3];
     if (count != 3) {
-      return fail(
-          {"Expected 3 point names, found ", integer_text(count).view()});
+      return fail({"Expected 3 point names, found ", integer_text(count).view()});
     }
     for (std::size_t i = 0; i < 3; ++i) {
       if (points[i] == nullptr) return fail({"Unknown point name \"", names[i], "\""});

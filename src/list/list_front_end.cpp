@@ -1,5 +1,6 @@
 #include "list/list_front_end.hpp"
 
+#include <atomic>
 #include <initializer_list>
 #include <string_view>
 
@@ -140,6 +141,38 @@ class PointList {
 
 // ---------------------------------------------------------------- the records
 
+// A count of posts that a thread waits on. A wait first spins a while: the
+// two threads mostly finish their batches close together, and a sleep and
+// a wake-up through the system cost more than the wait. Only then does it
+// sleep on the platform's semaphore, which a post below zero wakes.
+class Signal {
+ public:
+  bool open() noexcept { return platform::open_semaphore(semaphore_); }
+  void close() noexcept { platform::close_semaphore(semaphore_); }
+
+  void post() noexcept {
+    if (count_.fetch_add(1, std::memory_order_release) < 0) platform::post(semaphore_);
+  }
+
+  void wait() noexcept {
+    // About 30 microseconds.
+    constexpr int kSpins = 2000;
+    for (int spin = 0; spin < kSpins; ++spin) {
+      int count = count_.load(std::memory_order_relaxed);
+      if (count > 0 && count_.compare_exchange_weak(count, count - 1, std::memory_order_acquire)) {
+        return;
+      }
+      __builtin_ia32_pause();
+    }
+    if (count_.fetch_sub(1, std::memory_order_acquire) <= 0) platform::wait(semaphore_);
+  }
+
+ private:
+  // Posts not yet waited for; below zero, a thread sleeps on the semaphore.
+  std::atomic<int> count_{0};
+  platform::Semaphore semaphore_;
+};
+
 // A second thread that answers one batch of records while the first
 // answers the next. Without one, the first thread answers both.
 class BatchHelper {
@@ -151,26 +184,26 @@ class BatchHelper {
   ~BatchHelper() {
     if (!started_) return;
     batch_ = nullptr;  // the sign to end
-    platform::post(work_);
+    work_.post();
     platform::join_thread(thread_);
-    platform::close_semaphore(work_);
-    platform::close_semaphore(done_);
+    work_.close();
+    done_.close();
   }
 
   // Starts the thread, on a machine with more than one processor. Returns
   // whether it runs.
   bool start() noexcept {
     if (platform::processor_count() < 2) return false;
-    if (!platform::open_semaphore(work_)) return false;
-    if (!platform::open_semaphore(done_)) {
-      platform::close_semaphore(work_);
+    if (!work_.open()) return false;
+    if (!done_.open()) {
+      work_.close();
       return false;
     }
     thread_ = {run, this, 0};
     started_ = platform::start_thread(thread_);
     if (!started_) {
-      platform::close_semaphore(work_);
-      platform::close_semaphore(done_);
+      work_.close();
+      done_.close();
     }
     return started_;
   }
@@ -180,11 +213,11 @@ class BatchHelper {
   void begin_answer(RecordBatch& batch) noexcept {
     if (!started_) return batch.answer(job_);
     batch_ = &batch;
-    platform::post(work_);
+    work_.post();
   }
 
   void wait_for_answer() noexcept {
-    if (started_) platform::wait(done_);
+    if (started_) done_.wait();
   }
 
  private:
@@ -192,23 +225,24 @@ class BatchHelper {
     BatchHelper& helper = *static_cast<BatchHelper*>(context);
     platform::set_arithmetic_mode();
     for (;;) {
-      platform::wait(helper.work_);
+      helper.work_.wait();
       if (helper.batch_ == nullptr) return;
       helper.batch_->answer(helper.job_);
-      platform::post(helper.done_);
+      helper.done_.post();
     }
   }
 
   const ListJob& job_;
   RecordBatch* batch_ = nullptr;
   bool started_ = false;
-  platform::Semaphore work_;
-  platform::Semaphore done_;
+  Signal work_;
+  Signal done_;
   platform::Thread thread_;
 };
 
 class Records {
  public:
+  static constexpr std::size_t kOwnLines = 128;
   Records(const ListOptions& options, const PointTable& points) noexcept
       : job_{options.decimal_comma ? ',' : '.', options.points_file != nullptr ? &points : nullptr,
              platform::text_line_end()},
@@ -228,15 +262,17 @@ class Records {
     }
     helper_.start();
     for (;;) {
-      const bool more =
-          take_lines(batches_[0], false) && take_lines(batches_[1], !batches_[0].empty());
-      if (!batches_[1].empty()) helper_.begin_answer(batches_[1]);
-      batches_[0].answer(job_);
+      // The first batch goes to the second thread as soon as it is read,
+      // so that it is answered while this thread reads and answers the
+      // next; then both are written, in their order.
+      bool more = take_lines(batches_[0], false);
+      const bool helped = !batches_[0].empty();
+      if (helped) helper_.begin_answer(batches_[0]);
+      more = more && take_lines(batches_[1], helped);
+      batches_[1].answer(job_);
+      if (helped) helper_.wait_for_answer();
       write(batches_[0]);
-      if (!batches_[1].empty()) {
-        helper_.wait_for_answer();
-        write(batches_[1]);
-      }
+      write(batches_[1]);
       if (output_.failed()) return stop();
       if (!more) break;
     }
