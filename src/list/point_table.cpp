@@ -46,7 +46,7 @@ std::size_t entry_in(std::uint64_t slot) noexcept {
 }
 
 // How many entries are indexed, or looked up, together.
-constexpr std::size_t kGroup = 64;
+constexpr std::size_t kGroup = 256;
 
 // Grows a malloc'd array to hold `wanted` elements, doubling, or fails and
 // leaves it as it was.
@@ -67,13 +67,14 @@ bool grow(T*& array, std::size_t& capacity, std::size_t wanted) noexcept {
 
 PointTable::~PointTable() {
   std::free(entries_);
+  std::free(lines_);
   std::free(names_);
   std::free(index_);
 }
 
 bool PointTable::is_named(const Entry& entry, std::string_view name) const noexcept {
   return entry.name_length == name.size() &&
-         (name.empty() || std::memcmp(names_ + entry.name_offset, name.data(), name.size()) == 0);
+         (name.empty() || std::memcmp(name_of(entry).data(), name.data(), name.size()) == 0);
 }
 
 std::size_t PointTable::slot_of(std::string_view name, std::uint32_t hash) const noexcept {
@@ -100,7 +101,7 @@ bool PointTable::grow_index() noexcept {
     std::uint32_t hashes[kGroup];
     for (std::size_t i = 0; i < count; ++i) {
       const Entry& entry = entries_[first + i];
-      hashes[i] = hash_of({names_ + entry.name_offset, entry.name_length});
+      hashes[i] = hash_of(name_of(entry));
       __builtin_prefetch(&index_[hashes[i] & mask], 1);
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -116,13 +117,23 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point,
                                   long long line) noexcept {
   // Every entry number fits the index.
   if (count_ + 1 >= std::numeric_limits<std::uint32_t>::max()) return Added::out_of_memory;
-  if (!grow(entries_, entry_capacity_, count_ + 1) ||
-      !grow(names_, names_capacity_, names_size_ + name.size())) {
+  const bool short_name = name.size() <= kShortName;
+  if (!grow(entries_, entry_capacity_, count_ + 1) || !grow(lines_, line_capacity_, count_ + 1) ||
+      (!short_name && !grow(names_, names_capacity_, names_size_ + name.size()))) {
     return Added::out_of_memory;
   }
-  if (!name.empty()) std::memcpy(names_ + names_size_, name.data(), name.size());
-  entries_[count_++] = {names_size_, name.size(), point, line};
-  names_size_ += name.size();
+  Entry& entry = entries_[count_];
+  entry.name_length = name.size();
+  entry.point = point;
+  if (short_name) {
+    std::memset(entry.name.bytes, 0, kShortName);
+    if (!name.empty()) std::memcpy(entry.name.bytes, name.data(), name.size());
+  } else {
+    std::memcpy(names_ + names_size_, name.data(), name.size());
+    entry.name.offset = names_size_;
+    names_size_ += name.size();
+  }
+  lines_[count_++] = line;
   return Added::added;
 }
 
@@ -138,16 +149,16 @@ PointTable::Added PointTable::index(Duplicate& duplicate) noexcept {
     std::uint32_t hashes[kGroup];
     for (std::size_t i = 0; i < group; ++i) {
       const Entry& entry = entries_[indexed_ + i];
-      hashes[i] = hash_of({names_ + entry.name_offset, entry.name_length});
+      hashes[i] = hash_of(name_of(entry));
       __builtin_prefetch(&index_[hashes[i] & mask], 1);
     }
     // In the order of the list, so that a name's first definition stays.
     for (std::size_t i = 0; i < group; ++i) {
       const Entry& entry = entries_[indexed_];
-      const std::string_view name(names_ + entry.name_offset, entry.name_length);
+      const std::string_view name = name_of(entry);
       const std::size_t slot = slot_of(name, hashes[i]);
       if (index_[slot] != 0) {
-        duplicate = {name, entry.line, entries_[entry_in(index_[slot])].line};
+        duplicate = {name, lines_[indexed_], lines_[entry_in(index_[slot])]};
         count_ = indexed_;
         return Added::duplicate;
       }
@@ -164,8 +175,8 @@ void PointTable::find_all(std::span<const std::string_view> names,
     return;
   }
   // In groups, each step started for every name of the group before any
-  // waits for its result: the index slot, then the entry, then the name's
-  // bytes are fetched for all of them at once.
+  // waits for its result: the index slots, then the entries, then the
+  // longer names' bytes are fetched for all of them at once.
   const std::size_t mask = index_size_ - 1;
   for (std::size_t first = 0; first < names.size(); first += kGroup) {
     const std::size_t count = std::min(kGroup, names.size() - first);
@@ -183,9 +194,11 @@ void PointTable::find_all(std::span<const std::string_view> names,
       candidates[i] = index_[slot];
       if (candidates[i] != 0) __builtin_prefetch(&entries_[entry_in(candidates[i])]);
     }
+    // A longer name's bytes are a third place to fetch.
     for (std::size_t i = 0; i < count; ++i) {
-      if (candidates[i] != 0)
-        __builtin_prefetch(names_ + entries_[entry_in(candidates[i])].name_offset);
+      if (candidates[i] == 0) continue;
+      const Entry& entry = entries_[entry_in(candidates[i])];
+      if (entry.name_length > kShortName) __builtin_prefetch(names_ + entry.name.offset);
     }
     for (std::size_t i = 0; i < count; ++i) {
       const PlanePoint* point = nullptr;

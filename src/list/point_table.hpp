@@ -58,22 +58,34 @@ class PointTable {
   std::size_t size() const noexcept { return count_; }
 
  private:
+  // A short name is kept in its entry, so that finding it reads the index
+  // and the entry alone; a longer one in the block of names.
+  static constexpr std::size_t kShortName = 16;
+
   struct Entry {
-    std::size_t name_offset;
+    union {
+      char bytes[kShortName];  // a short name
+      std::size_t offset;      // a longer name's place in names_
+    } name;
     std::size_t name_length;
     PlanePoint point;
-    long long line;
   };
 
+  std::string_view name_of(const Entry& entry) const noexcept {
+    return {entry.name_length <= kShortName ? entry.name.bytes : names_ + entry.name.offset,
+            entry.name_length};
+  }
   bool is_named(const Entry& entry, std::string_view name) const noexcept;
   // The index slot that holds the name, or the empty slot where it belongs.
   std::size_t slot_of(std::string_view name, std::uint32_t hash) const noexcept;
   bool grow_index() noexcept;
 
   Entry* entries_ = nullptr;
+  long long* lines_ = nullptr;  // each entry's line in the list, apart: only a duplicate needs it
   std::size_t count_ = 0;
   std::size_t indexed_ = 0;  // the entries before this one are in the index
   std::size_t entry_capacity_ = 0;
+  std::size_t line_capacity_ = 0;
   char* names_ = nullptr;
   std::size_t names_size_ = 0;
   std::size_t names_capacity_ = 0;
