@@ -59,6 +59,102 @@ void start() noexcept {
   // Ctrl+C and Ctrl+Break keep the system's handling: the process ends.
 }
 
+bool bind(StandardStream stream, Device& device) noexcept {
+  const HANDLE handle = handle_of(stream);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_CHAR:
+      device = Device::character;
+      return true;
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE:
+    case FILE_TYPE_REMOTE:
+      device = Device::file_or_pipe;
+      return true;
+    default:  // FILE_TYPE_UNKNOWN: the type cannot be told
+      return false;
+  }
+}
+
+bool is_terminal(StandardStream stream) noexcept {
+  // Only a console has a console mode; the null device has none.
+  DWORD mode = 0;
+  return GetConsoleMode(handle_of(stream), &mode) != 0;
+}
+
+std::span<const char* const> arguments(int argc, char** argv) noexcept {
+  // The C run-time's argv is in the ANSI code page, which cannot hold
+  // every file name: the arguments are taken again as UTF-16, split by the
+  // same run-time, and held as UTF-8 for the rest of the run.
+  if (argc < 2) return {};
+  const std::span<const char* const> given{argv + 1, static_cast<std::size_t>(argc - 1)};
+  int count = 0;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  StartupInfo startup{};
+  if (__wgetmainargs(&count, &wide, &environment, 0, &startup) != 0 || count < 2) return given;
+  const auto converted =
+      static_cast<const char**>(std::malloc(sizeof(char*) * static_cast<std::size_t>(count)));
+  if (converted == nullptr) return given;
+  for (int i = 1; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    char* text =
+        size > 0 ? static_cast<char*>(std::malloc(static_cast<std::size_t>(size))) : nullptr;
+    if (text == nullptr ||
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text, size, nullptr, nullptr) != size) {
+      return given;
+    }
+    converted[i - 1] = text;
+  }
+  return {converted, static_cast<std::size_t>(count - 1)};
+}
+
+FileHandle standard_input_file() noexcept {
+  return reinterpret_cast<FileHandle>(handle_of(StandardStream::input));
+}
+
+OpenedFile open_for_reading(const char* path) noexcept {
+  // The UTF-8 name as the system's UTF-16 one.
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (size <= 0 || size > static_cast<int>(kMaxPath)) {
+    return {false, 0, static_cast<int>(ERROR_INVALID_NAME)};
+  }
+  static wchar_t wide[kMaxPath];
+  MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, size);
+  SetLastError(ERROR_SUCCESS);
+  const HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {false, 0, static_cast<int>(GetLastError())};
+  return {true, reinterpret_cast<FileHandle>(handle), 0};
+}
+
+Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
+  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD));
+  const auto handle = reinterpret_cast<HANDLE>(file);
+  for (;;) {
+    DWORD count = 0;
+    SetLastError(ERROR_SUCCESS);
+    const BOOL read = ReadFile(handle, buffer, asked, &count, nullptr);
+    const DWORD error = GetLastError();
+    // Ctrl+C interrupts a console read, which then returns nothing, while
+    // the system's handler is ending the process on another thread: that
+    // is no end of the input. Read again, as after an interrupted call.
+    if (error == ERROR_OPERATION_ABORTED && (!read || count == 0)) continue;
+    if (read) return {static_cast<std::ptrdiff_t>(std::min(count, asked)), 0};
+    // The writing end of a pipe has closed: the input has ended.
+    if (error == ERROR_BROKEN_PIPE) return {0, 0};
+    return {-1, static_cast<int>(error)};
+  }
+}
+
+void close_file(FileHandle file) noexcept {
+  CloseHandle(reinterpret_cast<HANDLE>(file));
+}
+
+Moved read_input(char* buffer, std::size_t capacity) noexcept {
+  return read_file(standard_input_file(), buffer, capacity);
+}
+
 unsigned processor_count() noexcept {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
@@ -118,104 +214,8 @@ void join_thread(Thread& thread) noexcept {
   CloseHandle(handle);
 }
 
-bool bind(StandardStream stream, Device& device) noexcept {
-  const HANDLE handle = handle_of(stream);
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return false;
-  switch (GetFileType(handle)) {
-    case FILE_TYPE_CHAR:
-      device = Device::character;
-      return true;
-    case FILE_TYPE_DISK:
-    case FILE_TYPE_PIPE:
-    case FILE_TYPE_REMOTE:
-      device = Device::file_or_pipe;
-      return true;
-    default:  // FILE_TYPE_UNKNOWN: the type cannot be told
-      return false;
-  }
-}
-
-bool is_terminal(StandardStream stream) noexcept {
-  // Only a console has a console mode; the null device has none.
-  DWORD mode = 0;
-  return GetConsoleMode(handle_of(stream), &mode) != 0;
-}
-
-Moved read_input(char* buffer, std::size_t capacity) noexcept {
-  return read_file(standard_input_file(), buffer, capacity);
-}
-
-std::span<const char* const> arguments(int argc, char** argv) noexcept {
-  // The C run-time's argv is in the ANSI code page, which cannot hold
-  // every file name: the arguments are taken again as UTF-16, split by the
-  // same run-time, and held as UTF-8 for the rest of the run.
-  int count = 0;
-  wchar_t** wide = nullptr;
-  wchar_t** environment = nullptr;
-  StartupInfo startup{};
-  if (__wgetmainargs(&count, &wide, &environment, 0, &startup) != 0 || count < 2) {
-    return argc < 2 ? std::span<const char* const>{}
-                    : std::span<const char* const>{argv + 1, static_cast<std::size_t>(argc - 1)};
-  }
-  const auto converted = static_cast<const char**>(std::malloc(sizeof(char*) * count));
-  if (converted == nullptr) return {argv + 1, static_cast<std::size_t>(argc - 1)};
-  for (int i = 1; i < count; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    char* text =
-        size > 0 ? static_cast<char*>(std::malloc(static_cast<std::size_t>(size))) : nullptr;
-    if (text == nullptr ||
-        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text, size, nullptr, nullptr) != size) {
-      return {argv + 1, static_cast<std::size_t>(argc - 1)};
-    }
-    converted[i - 1] = text;
-  }
-  return {converted, static_cast<std::size_t>(count - 1)};
-}
-
-FileHandle standard_input_file() noexcept {
-  return reinterpret_cast<FileHandle>(handle_of(StandardStream::input));
-}
-
-OpenedFile open_for_reading(const char* path) noexcept {
-  // The UTF-8 name as the system's UTF-16 one.
-  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (size <= 0 || size > static_cast<int>(kMaxPath)) {
-    return {false, 0, static_cast<int>(ERROR_INVALID_NAME)};
-  }
-  static wchar_t wide[kMaxPath];
-  MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, size);
-  SetLastError(ERROR_SUCCESS);
-  const HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {false, 0, static_cast<int>(GetLastError())};
-  return {true, reinterpret_cast<FileHandle>(handle), 0};
-}
-
-void close_file(FileHandle file) noexcept {
-  CloseHandle(reinterpret_cast<HANDLE>(file));
-}
-
 std::string_view text_line_end() noexcept {
   return "\r\n";
-}
-
-Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
-  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(capacity, MAXDWORD));
-  const auto handle = reinterpret_cast<HANDLE>(file);
-  for (;;) {
-    DWORD count = 0;
-    SetLastError(ERROR_SUCCESS);
-    const BOOL read = ReadFile(handle, buffer, asked, &count, nullptr);
-    const DWORD error = GetLastError();
-    // Ctrl+C interrupts a console read, which then returns nothing, while
-    // the system's handler is ending the process on another thread: that
-    // is no end of the input. Read again, as after an interrupted call.
-    if (error == ERROR_OPERATION_ABORTED && (!read || count == 0)) continue;
-    if (read) return {static_cast<std::ptrdiff_t>(std::min(count, asked)), 0};
-    // The writing end of a pipe has closed: the input has ended.
-    if (error == ERROR_BROKEN_PIPE) return {0, 0};
-    return {-1, static_cast<int>(error)};
-  }
 }
 
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {
