@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfenv>
+#include <cstdlib>
 #include <cstring>
 
 // The ELF header of this executable; its address is where it was loaded.
@@ -182,6 +183,14 @@ Moved write_some(StandardStream stream, const char* data, std::size_t size) noex
   const std::size_t count = std::min(size, room);
   record.output.append(data, count);
   return {static_cast<std::ptrdiff_t>(count), 0};
+}
+
+void* allocate_large(std::size_t bytes) noexcept {
+  return std::calloc(bytes, 1);
+}
+
+void free_large(void* block, std::size_t) noexcept {
+  std::free(block);
 }
 
 unsigned processor_count() noexcept {

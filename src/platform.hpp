@@ -91,6 +91,13 @@ void close_file(FileHandle file) noexcept;
 // How a line of text ends in the platform's text files: LF, or CR LF.
 std::string_view text_line_end() noexcept;
 
+// Memory for tables of many megabytes (a coordinate list of a million
+// points), straight from the system, zero-filled, in large pages where the
+// system gives them: fewer page faults and fewer misses of the address
+// translation than in small pages. nullptr when there is no more.
+void* allocate_large(std::size_t bytes) noexcept;
+void free_large(void* block, std::size_t bytes) noexcept;
+
 // A second thread, and the semaphores that hand it work: the list answers
 // its records on two processors. Where a service fails, the list answers
 // them on one.

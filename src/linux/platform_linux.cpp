@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <semaphore.h>
 #include <sys/auxv.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -146,6 +147,36 @@ void close_file(FileHandle file) noexcept {
 
 Moved read_input(char* buffer, std::size_t capacity) noexcept {
   return read_file(STDIN_FILENO, buffer, capacity);
+}
+
+namespace {
+
+// The large pages of x86-64, which the kernel gives to advised memory.
+constexpr std::size_t kLargePage = 2 << 20;
+
+std::size_t in_large_pages(std::size_t bytes) noexcept {
+  return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+
+}  // namespace
+
+void* allocate_large(std::size_t bytes) noexcept {
+  const std::size_t size = in_large_pages(bytes);
+  // A large page more than needed, so that the block can start on one.
+  void* mapped =
+      mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto first = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t start = (first + kLargePage - 1) & ~(kLargePage - 1);
+  if (start > first) munmap(mapped, start - first);
+  const std::uintptr_t end = first + size + kLargePage;
+  if (end > start + size) munmap(reinterpret_cast<void*>(start + size), end - start - size);
+  madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(start);
+}
+
+void free_large(void* block, std::size_t bytes) noexcept {
+  munmap(block, in_large_pages(bytes));
 }
 
 unsigned processor_count() noexcept {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform.hpp"
+
 namespace kat {
 namespace {
 
@@ -48,17 +50,38 @@ std::size_t entry_in(std::uint64_t slot) noexcept {
 // How many entries are indexed, or looked up, together.
 constexpr std::size_t kGroup = 256;
 
-// Grows a malloc'd array to hold `wanted` elements, doubling, or fails and
-// leaves it as it was.
+// Memory for the tables: from malloc while small; from the platform's
+// large blocks, in large pages where it has them, from a few megabytes on,
+// where a million points would otherwise cost tens of thousands of page
+// faults and as many misses of the address translation. Zero-filled.
+constexpr std::size_t kLargeTable = 4 << 20;
+
+void* allocate_table(std::size_t bytes) noexcept {
+  return bytes >= kLargeTable ? platform::allocate_large(bytes) : std::calloc(bytes, 1);
+}
+
+void free_table(void* table, std::size_t bytes) noexcept {
+  if (table == nullptr) return;
+  if (bytes >= kLargeTable) {
+    platform::free_large(table, bytes);
+  } else {
+    std::free(table);
+  }
+}
+
+// Grows an array to hold `wanted` elements, doubling, or fails and leaves
+// it as it was.
 template <typename T>
 bool grow(T*& array, std::size_t& capacity, std::size_t wanted) noexcept {
   if (wanted <= capacity) return true;
   std::size_t larger = capacity < 1024 ? 1024 : capacity;
   while (larger < wanted) larger *= 2;
   if (larger > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
-  void* grown = std::realloc(array, larger * sizeof(T));
+  auto* grown = static_cast<T*>(allocate_table(larger * sizeof(T)));
   if (grown == nullptr) return false;
-  array = static_cast<T*>(grown);
+  if (capacity > 0) std::memcpy(grown, array, capacity * sizeof(T));
+  free_table(array, capacity * sizeof(T));
+  array = grown;
   capacity = larger;
   return true;
 }
@@ -66,10 +89,10 @@ bool grow(T*& array, std::size_t& capacity, std::size_t wanted) noexcept {
 }  // namespace
 
 PointTable::~PointTable() {
-  std::free(entries_);
-  std::free(lines_);
-  std::free(names_);
-  std::free(index_);
+  free_table(entries_, entry_capacity_ * sizeof(Entry));
+  free_table(lines_, line_capacity_ * sizeof(long long));
+  free_table(names_, names_capacity_);
+  free_table(index_, index_size_ * sizeof(std::uint64_t));
 }
 
 bool PointTable::is_named(const Entry& entry, std::string_view name) const noexcept {
@@ -89,9 +112,9 @@ std::size_t PointTable::slot_of(std::string_view name, std::uint32_t hash) const
 
 bool PointTable::grow_index() noexcept {
   const std::size_t size = index_size_ == 0 ? 1024 : index_size_ * 2;
-  auto* grown = static_cast<std::uint64_t*>(std::calloc(size, sizeof(std::uint64_t)));
+  auto* grown = static_cast<std::uint64_t*>(allocate_table(size * sizeof(std::uint64_t)));
   if (grown == nullptr) return false;
-  std::free(index_);
+  free_table(index_, index_size_ * sizeof(std::uint64_t));
   index_ = grown;
   index_size_ = size;
   // In groups, the slots of a group fetched together before any is filled.

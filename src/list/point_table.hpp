@@ -3,8 +3,8 @@
 // A job may name a million points, so the table holds each name once, in
 // one block of bytes, and finds it through an open-addressed index that
 // holds each name's hash beside its entry's number. Its memory comes from
-// malloc and realloc, so that running out of it is an answer
-// (out_of_memory), not an exception.
+// malloc, or for large tables from the platform's large blocks, so that
+// running out of it is an answer (out_of_memory), not an exception.
 #pragma once
 
 #include <cstddef>

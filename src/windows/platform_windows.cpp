@@ -155,6 +155,15 @@ Moved read_input(char* buffer, std::size_t capacity) noexcept {
   return read_file(standard_input_file(), buffer, capacity);
 }
 
+void* allocate_large(std::size_t bytes) noexcept {
+  // Large pages need a privilege that users lack: ordinary ones.
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void free_large(void* block, std::size_t) noexcept {
+  VirtualFree(block, 0, MEM_RELEASE);
+}
+
 unsigned processor_count() noexcept {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
