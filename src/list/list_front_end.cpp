@@ -183,6 +183,7 @@ class BatchHelper {
 
   ~BatchHelper() {
     if (!started_) return;
+    wait_for_answer();
     batch_ = nullptr;  // the sign to end
     work_.post();
     platform::join_thread(thread_);
@@ -213,11 +214,15 @@ class BatchHelper {
   void begin_answer(RecordBatch& batch) noexcept {
     if (!started_) return batch.answer(job_);
     batch_ = &batch;
+    answering_ = true;
     work_.post();
   }
 
+  // Waits for the batch begun last, if it is still being answered.
   void wait_for_answer() noexcept {
-    if (started_) done_.wait();
+    if (!answering_) return;
+    done_.wait();
+    answering_ = false;
   }
 
  private:
@@ -235,6 +240,7 @@ class BatchHelper {
   const ListJob& job_;
   RecordBatch* batch_ = nullptr;
   bool started_ = false;
+  bool answering_ = false;  // a batch has been handed over, not yet waited for
   Signal work_;
   Signal done_;
   platform::Thread thread_;
@@ -242,7 +248,6 @@ class BatchHelper {
 
 class Records {
  public:
-  static constexpr std::size_t kOwnLines = 128;
   Records(const ListOptions& options, const PointTable& points) noexcept
       : job_{options.decimal_comma ? ',' : '.', options.points_file != nullptr ? &points : nullptr,
              platform::text_line_end()},
@@ -261,20 +266,32 @@ class Records {
       return 1;
     }
     helper_.start();
-    for (;;) {
-      // The first batch goes to the second thread as soon as it is read,
-      // so that it is answered while this thread reads and answers the
-      // next; then both are written, in their order.
-      bool more = take_lines(batches_[0], false);
-      const bool helped = !batches_[0].empty();
-      if (helped) helper_.begin_answer(batches_[0]);
-      more = more && take_lines(batches_[1], helped);
-      batches_[1].answer(job_);
-      if (helped) helper_.wait_for_answer();
-      write(batches_[0]);
-      write(batches_[1]);
+    // Batches in pairs: the first of a pair goes to the second thread as
+    // soon as it is read, and is answered while this thread reads and
+    // answers the second; the next pair's first batch goes out before a
+    // pair is written, so that the second thread works while this one
+    // writes.
+    bool more = true;
+    for (std::size_t pair = 0;; pair ^= 1) {
+      RecordBatch& theirs = batches_[2 * pair];
+      RecordBatch& ours = batches_[2 * pair + 1];
+      if (theirs.empty() && more) {
+        more = take_lines(theirs, false);
+        if (!theirs.empty()) helper_.begin_answer(theirs);
+      }
+      if (more) more = take_lines(ours, !theirs.empty());
+      ours.answer(job_);
+      helper_.wait_for_answer();
+      // Only lines that have come already: these two wait to be written.
+      RecordBatch& next = batches_[2 * (pair ^ 1)];
+      if (more) {
+        more = take_lines(next, true);
+        if (!next.empty()) helper_.begin_answer(next);
+      }
+      write(theirs);
+      write(ours);
       if (output_.failed()) return stop();
-      if (!more) break;
+      if (!more && next.empty()) break;
     }
     if (status_ == LineReader::Status::failed) {
       report_stream_failure(errors_, kStandardInput, IoResult::platform(input_.error()));
@@ -331,11 +348,13 @@ class Records {
   }
 
   const ListJob job_;
-  BatchHelper helper_;
   LineReader input_{platform::standard_input_file()};
   LineReader::Status status_ = LineReader::Status::line;
   bool holding_line_ = false;  // the reader's line is not in a batch yet
-  RecordBatch batches_[2];
+  RecordBatch batches_[4];
+  // After the batches, so that it ends first: its thread may still be
+  // answering one of them when a failed write stops the run.
+  BatchHelper helper_;
   bool any_failed_ = false;
   LineWriter output_{platform::StandardStream::output};
   LineWriter errors_{platform::StandardStream::error};
