@@ -2,7 +2,7 @@
 """The Windows package: `cpack` of a Windows build, made in a temporary
 folder, gives kat-VERSION-win64.zip with kat.exe, README.txt and
 LICENSE.txt; the texts are the repository's with CR LF line ends; kat.exe
-is a stripped 64-bit program under 100,000 bytes that imports only the
+is a stripped 64-bit program under 110,000 bytes that imports only the
 system's DLLs, loads at a random address with data that cannot run,
 carries the version in its version resource, and runs a whole dialogue
 (through the runner, Wine).
@@ -27,9 +27,10 @@ DLL_CHARACTERISTICS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"]
 # The program's small size is a promise kept to its users. What this guards
 # against is a buffer of zeros stored in the file, as a zero-initialised
 # variable given a data section of its own is: a 32 KiB one made the
-# stripped kat.exe 106,496 bytes, where it was 73,728 without (97,280 with
-# the list front end).
-MAX_PROGRAM_SIZE = 100000
+# stripped kat.exe 106,496 bytes, where it was 73,728 without. With the
+# list front end it is 99,328 bytes; the bound is a tenth above that, so
+# that such a buffer still fails it.
+MAX_PROGRAM_SIZE = 110000
 
 
 def windows_text(path):

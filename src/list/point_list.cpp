@@ -1,0 +1,112 @@
+#include "list/point_list.hpp"
+
+#include <string_view>
+
+#include "list/batch.hpp"
+#include "list/fields.hpp"
+#include "list/messages.hpp"
+#include "list/record.hpp"
+#include "short_text.hpp"
+
+namespace kat {
+namespace {
+
+static_assert(LineReader::kMaxLine == 4096, "the reason for a line too long names its bound");
+
+class PointList {
+ public:
+  PointList(const char* path, char decimal_point, PointTable& points, LineWriter& errors) noexcept
+      : path_(path), decimal_point_(decimal_point), points_(points), errors_(errors) {}
+
+  // Reads every point of the list into the table. Returns false, after
+  // telling why, when the list cannot be read or a line of it is not a
+  // point, or a name is defined twice.
+  bool read() noexcept {
+    const platform::OpenedFile file = platform::open_for_reading(path_.data());
+    if (!file.opened) {
+      report_stream_failure(errors_, path_, IoResult::platform(file.error));
+      return false;
+    }
+    LineReader reader(file.handle);
+    const bool read = read_lines(reader);
+    platform::close_file(file.handle);
+    return read;
+  }
+
+ private:
+  bool read_lines(LineReader& reader) noexcept {
+    for (;;) {
+      switch (reader.next()) {
+        case LineReader::Status::end:
+          return points_read();
+        case LineReader::Status::failed:
+          if (points_read())
+            report_stream_failure(errors_, path_, IoResult::platform(reader.error()));
+          return false;
+        case LineReader::Status::too_long:
+          return points_read() && fail(reader.line_number(), {kLineTooLong});
+        case LineReader::Status::line:
+          if (is_blank_or_comment(reader.line())) continue;
+          if (!add_point(reader.line(), reader.line_number())) return false;
+      }
+    }
+  }
+
+  bool add_point(std::string_view line, long long line_number) noexcept {
+    std::string_view fields[3];
+    const std::size_t count = split_fields(line, fields);
+    if (count < 3) {
+      return points_read() &&
+             fail(line_number, {"Expected a name, X and Y, found ", integer_text(count).view(),
+                                count == 1 ? " field" : " fields"});
+    }
+    // A name is at least one byte, so that a record of names reads as three.
+    if (fields[0].empty()) return points_read() && fail(line_number, {"Empty point name"});
+    const CoordinateValue x = read_coordinate(fields[1], decimal_point_);
+    const CoordinateValue y = read_coordinate(fields[2], decimal_point_);
+    const RecordFailure failure = x.failure != RecordFailure::none ? x.failure : y.failure;
+    if (failure != RecordFailure::none) {
+      return points_read() && fail(line_number, {failure_reason(failure)});
+    }
+    return added(points_.add(fields[0], {x.value, y.value}, line_number));
+  }
+
+  // Whether every point read so far is in the table: a name defined twice
+  // among them is the list's first fault, before one found later.
+  bool points_read() noexcept { return added(points_.index(duplicate_)); }
+
+  bool added(PointTable::Added added) noexcept {
+    switch (added) {
+      case PointTable::Added::added:
+        return true;
+      case PointTable::Added::duplicate:
+        return fail(duplicate_.line,
+                    {"Point \"", duplicate_.name, "\" defined again (first on line ",
+                     integer_text(duplicate_.first_line).view(), ")"});
+      case PointTable::Added::out_of_memory:
+        break;
+    }
+    errors_.write_line({"kat: ", path_, ": Not enough memory"});
+    return false;
+  }
+
+  bool fail(long long line_number, Reason reason) noexcept {
+    report_line_failure(errors_, path_, line_number, reason);
+    return false;
+  }
+
+  std::string_view path_;
+  char decimal_point_;
+  PointTable& points_;
+  LineWriter& errors_;
+  PointTable::Duplicate duplicate_{};
+};
+
+}  // namespace
+
+bool read_point_list(const char* path, char decimal_point, PointTable& points,
+                     LineWriter& errors) noexcept {
+  return PointList(path, decimal_point, points, errors).read();
+}
+
+}  // namespace kat
