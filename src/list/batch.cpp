@@ -28,8 +28,8 @@ void append(char* block, std::size_t capacity, std::size_t& length,
 // The answer to one line: its output line, and its message when it fails.
 class RecordBatch::Answer {
  public:
-  Answer(RecordBatch& batch, const ListJob& job, const Line& line) noexcept
-      : batch_(batch), job_(job), line_(line) {}
+  Answer(RecordBatch& batch, const ListJob& job, const Line& line, const Names* names) noexcept
+      : batch_(batch), job_(job), line_(line), names_(names) {}
 
   void give() noexcept {
     if (line_.too_long) return fail({kLineTooLong});
@@ -56,10 +56,10 @@ class RecordBatch::Answer {
 
   // The names were split and looked up with the batch's other names.
   void by_names() noexcept {
-    const std::size_t first = 3 * static_cast<std::size_t>(&line_ - batch_.lines_);
-    const std::string_view* names = batch_.names_ + first;
-    const PlanePoint* const* points = batch_.points_ + first;
-    const std::size_t count = batch_.name_counts_[first / 3];
+    const auto number = static_cast<std::size_t>(&line_ - batch_.lines_);
+    const std::string_view* names = names_->names + 3 * number;
+    const PlanePoint* const* points = names_->points + 3 * number;
+    const std::size_t count = names_->counts[number];
     if (count != 3) {
       return fail({"Expected 3 point names, found ", integer_text(count).view()});
     }
@@ -89,6 +89,7 @@ class RecordBatch::Answer {
   RecordBatch& batch_;
   const ListJob& job_;
   const Line& line_;
+  const Names* names_;  // for records of names
 };
 
 void RecordBatch::add_line(std::string_view line, long long line_number) noexcept {
@@ -108,19 +109,25 @@ void RecordBatch::clear() noexcept {
 
 void RecordBatch::answer(const ListJob& job) noexcept {
   output_length_ = messages_length_ = 0;
-  if (job.points != nullptr) find_names(*job.points);
-  for (std::size_t i = 0; i < count_; ++i) Answer(*this, job, lines_[i]).give();
+  if (job.points == nullptr) {
+    for (std::size_t i = 0; i < count_; ++i) Answer(*this, job, lines_[i], nullptr).give();
+    return;
+  }
+  Names names;
+  find_names(*job.points, names);
+  for (std::size_t i = 0; i < count_; ++i) Answer(*this, job, lines_[i], &names).give();
 }
 
-void RecordBatch::find_names(const PointTable& points) noexcept {
+void RecordBatch::find_names(const PointTable& points, Names& names) const noexcept {
   for (std::size_t i = 0; i < count_; ++i) {
-    std::string_view* names = names_ + 3 * i;
-    std::fill_n(names, 3, std::string_view{});
-    name_counts_[i] = lines_[i].too_long
-                          ? 0
-                          : split_fields({text_ + lines_[i].offset, lines_[i].length}, {names, 3});
+    std::string_view* line_names = names.names + 3 * i;
+    std::fill_n(line_names, 3, std::string_view{});
+    names.counts[i] =
+        lines_[i].too_long
+            ? 0
+            : split_fields({text_ + lines_[i].offset, lines_[i].length}, {line_names, 3});
   }
-  points.find_all({names_, 3 * count_}, points_);
+  points.find_all({names.names, 3 * count_}, names.points);
 }
 
 }  // namespace kat

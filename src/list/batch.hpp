@@ -76,8 +76,15 @@ class RecordBatch {
 
   class Answer;
 
-  // Splits every line into its names and looks them all up at once.
-  void find_names(const PointTable& points) noexcept;
+  // Each line's three names, when it has three, and their points: looked up
+  // for the whole batch at once, on the stack of the thread that answers.
+  struct Names {
+    std::string_view names[kMaxLines * 3];
+    const PlanePoint* points[kMaxLines * 3];
+    std::size_t counts[kMaxLines];
+  };
+
+  void find_names(const PointTable& points, Names& names) const noexcept;
 
   Line lines_[kMaxLines];
   std::size_t count_ = 0;
@@ -87,10 +94,6 @@ class RecordBatch {
   std::size_t output_length_ = 0;
   char messages_[kMaxBytes + kMaxLines * kMaxAnswerGrowth];
   std::size_t messages_length_ = 0;
-  // Each line's three names, when it has three, and their points.
-  std::string_view names_[kMaxLines * 3];
-  const PlanePoint* points_[kMaxLines * 3];
-  std::size_t name_counts_[kMaxLines];
 };
 
 }  // namespace kat

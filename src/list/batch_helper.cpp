@@ -7,7 +7,7 @@ void Signal::post() noexcept {
 }
 
 void Signal::wait() noexcept {
-  // About 30 microseconds.
+  // Some tens of microseconds.
   constexpr int kSpins = 2000;
   for (int spin = 0; spin < kSpins; ++spin) {
     int count = count_.load(std::memory_order_relaxed);

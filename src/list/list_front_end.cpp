@@ -37,15 +37,15 @@ class Records {
       return 1;
     }
     helper_.start();
-    // Batches in pairs: the first of a pair goes to the second thread as
-    // soon as it is read, and is answered while this thread reads and
-    // answers the second; the next pair's first batch goes out before a
-    // pair is written, so that the second thread works while this one
-    // writes.
+    // Three batches in turn. The second thread's batch goes to it as soon
+    // as it is read, and is answered while this thread reads and answers
+    // its own; the next batch goes to the second thread before these two
+    // are written, so that it works while this thread writes.
     bool more = true;
-    for (std::size_t pair = 0;; pair ^= 1) {
-      RecordBatch& theirs = batches_[2 * pair];
-      RecordBatch& ours = batches_[2 * pair + 1];
+    for (std::size_t turn = 0;; turn = (turn + 2) % 3) {
+      RecordBatch& theirs = batches_[turn];
+      RecordBatch& ours = batches_[(turn + 1) % 3];
+      RecordBatch& next = batches_[(turn + 2) % 3];
       if (theirs.empty() && more) {
         more = take_lines(theirs, false);
         if (!theirs.empty()) helper_.begin_answer(theirs);
@@ -54,7 +54,6 @@ class Records {
       ours.answer(job_);
       helper_.wait_for_answer();
       // Only lines that have come already: these two wait to be written.
-      RecordBatch& next = batches_[2 * (pair ^ 1)];
       if (more) {
         more = take_lines(next, true);
         if (!next.empty()) helper_.begin_answer(next);
@@ -122,7 +121,7 @@ class Records {
   LineReader input_{platform::standard_input_file()};
   LineReader::Status status_ = LineReader::Status::line;
   bool holding_line_ = false;  // the reader's line is not in a batch yet
-  RecordBatch batches_[4];
+  RecordBatch batches_[3];
   // After the batches, so that it ends first: its thread may still be
   // answering one of them when a failed write stops the run.
   BatchHelper helper_;
