@@ -21,8 +21,9 @@ set(KAT_MAINTAINER "kat developers <kat@users.noreply.invalid>")
 
 configure_file(${PROJECT_SOURCE_DIR}/doc/kat.1.in ${PROJECT_BINARY_DIR}/doc/kat.1 @ONLY)
 
-# "Tue, 15 Dec 2026 00:00:00 +0000" for the date YEAR-MONTH-DAY.
-function(kat_rfc2822_date out year month day)
+# "Tue, 15 Dec 2026 12:00:00 +0000" for the date YEAR-MONTH-DAY and the
+# time TIME ("12:00").
+function(kat_rfc2822_date out year month day time)
   math(EXPR month "${month}")  # no leading zero
   math(EXPR day "${day}")
   # The day of the week (0 is Sunday) by Sakamoto's method.
@@ -41,12 +42,16 @@ function(kat_rfc2822_date out year month day)
   if(day LESS 10)
     set(day "0${day}")
   endif()
-  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+  set(${out} "${weekday_name}, ${day} ${month_name} ${year} ${time}:00 +0000" PARENT_SCOPE)
 endfunction()
 
 # Every entry of CHANGELOG.md in Debian's changelog format: the list items
 # ("- " and their indented lines) become the entry's lines, indented by two.
+# Releases of one day are told apart by the time, as Debian's tools want
+# each entry later than the one below it: the newest at noon, each older
+# one a minute before the one above it.
 set(_kat_debian_changelog "")
+set(_kat_minutes 720)
 string(FIND "${_kat_changelog}" "\n## " _kat_at)
 while(_kat_at GREATER -1)
   math(EXPR _kat_at "${_kat_at} + 1")
@@ -57,8 +62,18 @@ while(_kat_at GREATER -1)
     message(FATAL_ERROR "kat: CHANGELOG.md: an entry's heading is not \"## VERSION (YYYY-MM-DD)\"")
   endif()
   set(_kat_version ${CMAKE_MATCH_1})
-  kat_rfc2822_date(_kat_date ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
   string(STRIP "${CMAKE_MATCH_5}" _kat_body)
+  math(EXPR _kat_hour "${_kat_minutes} / 60")
+  math(EXPR _kat_minute "${_kat_minutes} % 60")
+  if(_kat_minute LESS 10)
+    set(_kat_minute "0${_kat_minute}")
+  endif()
+  if(_kat_hour LESS 10)
+    set(_kat_hour "0${_kat_hour}")
+  endif()
+  kat_rfc2822_date(_kat_date ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4}
+                   "${_kat_hour}:${_kat_minute}")
+  math(EXPR _kat_minutes "${_kat_minutes} - 1")
   string(REGEX REPLACE "\n  " "\n    " _kat_body "\n${_kat_body}")
   string(REGEX REPLACE "\n- " "\n  * " _kat_body "${_kat_body}")
   string(REGEX REPLACE "\n([^ \n])" "\n  \\1" _kat_body "${_kat_body}")
