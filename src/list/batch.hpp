@@ -38,7 +38,7 @@ class RecordBatch {
   // An answer is at most this much longer than its line: the longest
   // reason (an unknown name is the line's part) plus a line number and a
   // line end.
-  static constexpr std::size_t kMaxAnswerGrowth = 64;
+  static constexpr std::size_t kMaxAnswerGrowth = 80;
 
   RecordBatch() noexcept = default;
   RecordBatch(const RecordBatch&) = delete;
