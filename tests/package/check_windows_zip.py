@@ -28,7 +28,7 @@ DLL_CHARACTERISTICS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"]
 # against is a buffer of zeros stored in the file, as a zero-initialised
 # variable given a data section of its own is: a 32 KiB one made the
 # stripped kat.exe 106,496 bytes, where it was 73,728 without. With the
-# list front end it is 99,328 bytes; the bound is a tenth above that, so
+# list front end it is about 99,800 bytes; the bound is a tenth above, so
 # that such a buffer still fails it.
 MAX_PROGRAM_SIZE = 110000
 
