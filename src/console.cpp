@@ -12,17 +12,18 @@ bool is_text(int byte) noexcept {
   return byte > ' ';
 }
 
-// Writes all of `size` bytes, in as many pieces as the stream takes them.
+// Writes all of `size` bytes, in as many pieces as the stream takes them;
+// `taken` tells how many the stream took, all of them unless it failed.
 // Inlined, so that a write costs one call to the platform, as a read does.
 [[gnu::always_inline]] inline IoResult write_all(platform::StandardStream stream, const char* data,
-                                                 std::size_t size) noexcept {
-  while (size > 0) {
-    const platform::Moved written = platform::write_some(stream, data, size);
+                                                 std::size_t size, std::size_t& taken) noexcept {
+  taken = 0;
+  while (taken < size) {
+    const platform::Moved written = platform::write_some(stream, data + taken, size - taken);
     if (written.count < 0) return IoResult::platform(written.error);
     // A stream that takes nothing would be asked again for ever: it is full.
     if (written.count == 0) return IoResult::program(io_result::kDiskFull);
-    data += written.count;
-    size -= static_cast<std::size_t>(written.count);
+    taken += static_cast<std::size_t>(written.count);
   }
   return {};
 }
@@ -50,7 +51,8 @@ bool Console::bind_output() noexcept {
 
 void Console::write_out(std::size_t count) noexcept {
   output_length_ = 0;  // a failed write drops the bytes too
-  const IoResult result = write_all(platform::StandardStream::output, output_, count);
+  std::size_t taken = 0;
+  const IoResult result = write_all(platform::StandardStream::output, output_, count, taken);
   if (result.failed()) fail(result);
 }
 
@@ -85,7 +87,8 @@ void Console::flush_output() noexcept {
 }
 
 void Console::write_error(std::string_view text) noexcept {
-  write_all(platform::StandardStream::error, text.data(), text.size());
+  std::size_t taken = 0;
+  write_all(platform::StandardStream::error, text.data(), text.size(), taken);
 }
 
 int Console::fill_input() noexcept {
@@ -263,20 +266,9 @@ bool LineWriter::bind() noexcept {
 }
 
 void LineWriter::write_out() noexcept {
-  const char* data = buffer_;
-  std::size_t left = length_;
-  while (left > 0) {
-    const platform::Moved written = platform::write_some(stream_, data, left);
-    if (written.count <= 0) {
-      // A stream that takes nothing would be asked again for ever: it is full.
-      result_ = written.count < 0 ? IoResult::platform(written.error)
-                                  : IoResult::program(io_result::kDiskFull);
-      break;
-    }
-    data += written.count;
-    left -= static_cast<std::size_t>(written.count);
-  }
-  complete_lines_ += std::count(static_cast<const char*>(buffer_), data, '\n');
+  std::size_t taken = 0;
+  result_ = write_all(stream_, buffer_, length_, taken);
+  complete_lines_ += std::count(buffer_, buffer_ + taken, '\n');
   length_ = 0;
 }
 

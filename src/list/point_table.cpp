@@ -117,22 +117,8 @@ bool PointTable::grow_index() noexcept {
   free_table(index_, index_size_ * sizeof(std::uint64_t));
   index_ = grown;
   index_size_ = size;
-  // In groups, the slots of a group fetched together before any is filled.
-  const std::size_t mask = size - 1;
-  for (std::size_t first = 0; first < indexed_; first += kGroup) {
-    const std::size_t count = std::min(kGroup, indexed_ - first);
-    std::uint32_t hashes[kGroup];
-    for (std::size_t i = 0; i < count; ++i) {
-      const Entry& entry = entries_[first + i];
-      hashes[i] = hash_of(name_of(entry));
-      __builtin_prefetch(&index_[hashes[i] & mask], 1);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      std::size_t slot = hashes[i] & mask;
-      while (index_[slot] != 0) slot = (slot + 1) & mask;
-      index_[slot] = slot_value(hashes[i], first + i);
-    }
-  }
+  // Empty: index() indexes every entry anew, in the list's order.
+  indexed_ = 0;
   return true;
 }
 
@@ -162,7 +148,7 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point,
 
 PointTable::Added PointTable::index(Duplicate& duplicate) noexcept {
   // At most half full: for a whole list, grown once, when all its points
-  // are known.
+  // are known. A grown index is empty, and takes every entry again.
   while (count_ * 2 > index_size_) {
     if (!grow_index()) return Added::out_of_memory;
   }
