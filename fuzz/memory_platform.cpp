@@ -77,14 +77,10 @@ namespace platform {
 using memory_platform::state;
 using memory_platform::Transfer;
 
-void set_arithmetic_mode() noexcept {
+void start() noexcept {
   // As on a real process start: extended precision, rounding to nearest,
   // every fault masked and no flag left over from an earlier run.
   std::fesetenv(FE_DFL_ENV);
-}
-
-void start() noexcept {
-  set_arithmetic_mode();
 }
 
 bool bind(StandardStream stream, Device& device) noexcept {
@@ -131,15 +127,11 @@ OpenedFile open_for_reading(const char*) noexcept {
   return {false, -1, ENOENT};
 }
 
+void close_file(FileHandle) noexcept {}
+
 Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
   // As on Linux, where a closed standard input is a descriptor not open.
   if (file != kStandardInputFile || !state().setup.input_bound) return {-1, EBADF};
-  return read_input(buffer, capacity);
-}
-
-void close_file(FileHandle) noexcept {}
-
-Moved read_input(char* buffer, std::size_t capacity) noexcept {
   memory_platform::State& current = state();
   const memory_platform::Setup& setup = current.setup;
   current.record.largest_read_request = std::max(current.record.largest_read_request, capacity);
@@ -184,35 +176,6 @@ Moved write_some(StandardStream stream, const char* data, std::size_t size) noex
   record.output.append(data, count);
   return {static_cast<std::ptrdiff_t>(count), 0};
 }
-
-void* allocate_large(std::size_t bytes) noexcept {
-  return std::calloc(bytes, 1);
-}
-
-void free_large(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-
-unsigned processor_count() noexcept {
-  // One thread: the runs in memory share one state.
-  return 1;
-}
-
-bool open_semaphore(Semaphore&) noexcept {
-  return false;
-}
-
-void post(Semaphore&) noexcept {}
-
-void wait(Semaphore&) noexcept {}
-
-void close_semaphore(Semaphore&) noexcept {}
-
-bool start_thread(Thread&) noexcept {
-  return false;
-}
-
-void join_thread(Thread&) noexcept {}
 
 std::string_view executable_path() noexcept {
   return state().setup.executable_path;

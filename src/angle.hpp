@@ -15,6 +15,12 @@ namespace kat {
 // value: one extended unit below the extended value nearest to 200/pi.
 inline constexpr long double kGradsPerRadian = 0xfea5dd5c5a4a6111p-58L;
 
+// A point of the plane, as its coordinates were read.
+struct PlanePoint {
+  double x;  // north
+  double y;  // east
+};
+
 struct Differences {
   double dx;  // Xk - X0
   double dy;  // Yk - Y0

@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "floating_point.hpp"
 #include "io_result.hpp"
-#include "short_text.hpp"
 
 namespace kat {
-
-// The longest message a failure carries; every message of the program fits.
-using MessageText = ShortText<48>;
 
 // The failures hold their message in place, so raising one never needs
 // more memory than the exception object itself. Their class name is data,
@@ -59,16 +56,6 @@ class EMathError : public EExternal {
       : EExternal(class_name, message, location) {}
 };
 
-// A floating-point fault that ends a computation, and its message.
-enum class FloatingPointFault {
-  none,               // no fault
-  invalid_operation,  // 0/0, infinity minus infinity, infinity/infinity
-  division_by_zero,   // a non-zero number divided by zero
-  overflow,           // a result beyond the double range
-};
-
-std::string_view fault_message(FloatingPointFault fault) noexcept;
-
 class EInvalidOp : public EMathError {
  public:
   explicit EInvalidOp(std::uintptr_t location) noexcept
@@ -87,20 +74,8 @@ class EOverflow : public EMathError {
       : EMathError("EOverflow", fault_message(FloatingPointFault::overflow), location) {}
 };
 
-// The message of the I/O result of a text that is not a number.
-inline constexpr std::string_view kInvalidNumberMessage = "Invalid numeric input";
-
-// The message for an I/O result: the program's own codes by their number,
-// the platform's error numbers by their meaning, "I/O error n" for any other.
-MessageText io_error_message(IoResult result) noexcept;
-
 // Ends the statement: a failed I/O result becomes an EInOutError.
 void check_io(IoResult result);
-
-// The fault whose flag a computation raised, the invalid operation first,
-// then the division by zero, then the overflow; once one is raised, every
-// flag is cleared.
-FloatingPointFault take_floating_point_fault() noexcept;
 
 // Ends a computation: a raised invalid-operation, division-by-zero or
 // overflow flag becomes the matching failure.

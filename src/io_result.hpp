@@ -1,6 +1,10 @@
 // The result of a stream operation, as the dialogue checks it after each
-// statement.
+// statement, and its message.
 #pragma once
+
+#include <string_view>
+
+#include "short_text.hpp"
 
 namespace kat {
 
@@ -12,6 +16,10 @@ inline constexpr int kInputNotBound = 104;
 inline constexpr int kOutputNotBound = 105;
 inline constexpr int kInvalidNumber = 106;
 }  // namespace io_result
+
+// The message of the I/O result of a text that is not a number, which a
+// failed record of the list gives too.
+inline constexpr std::string_view kInvalidNumberMessage = "Invalid numeric input";
 
 // A pending I/O result: 0, one of the program's own codes, or an error
 // number of the platform. The two kinds stay apart because their numbers
@@ -28,5 +36,12 @@ struct IoResult {
   // failed without saying why (0).
   constexpr bool failed() const noexcept { return code != 0 || source == Source::platform; }
 };
+
+// The longest message a failure carries; every message of the program fits.
+using MessageText = ShortText<48>;
+
+// The message for an I/O result: the program's own codes by their number,
+// the platform's error numbers by their meaning, "I/O error n" for any other.
+MessageText io_error_message(IoResult result) noexcept;
 
 }  // namespace kat

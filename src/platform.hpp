@@ -52,12 +52,9 @@ struct Moved {
   int error;
 };
 
-// Reads up to `capacity` bytes of standard input, retrying an interrupted
-// call. Moves 0 bytes at the end of the input.
-Moved read_input(char* buffer, std::size_t capacity) noexcept;
-
 // Writes as many of `size` bytes as the stream takes at once, retrying an
-// interrupted call. Moves 0 bytes when the stream takes none.
+// interrupted call and waiting while a non-blocking stream is full. Moves 0
+// bytes when the stream takes none.
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept;
 
 ErrorMeaning meaning_of(int error) noexcept;
@@ -82,54 +79,15 @@ struct OpenedFile {
 // Opens for reading the file named by `path` (UTF-8 on Windows).
 OpenedFile open_for_reading(const char* path) noexcept;
 
-// Reads up to `capacity` bytes, retrying an interrupted call. Moves 0 bytes
-// at the end of the file (on Windows also when a pipe's writer has gone).
+// Reads up to `capacity` bytes, retrying an interrupted call and waiting
+// while a non-blocking stream has nothing yet. Moves 0 bytes at the end of
+// the file (on Windows also when a pipe's writer has gone).
 Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept;
 
 void close_file(FileHandle file) noexcept;
 
 // How a line of text ends in the platform's text files: LF, or CR LF.
 std::string_view text_line_end() noexcept;
-
-// Memory for tables of many megabytes (a coordinate list of a million
-// points), straight from the system, zero-filled, in large pages where the
-// system gives them: fewer page faults and fewer misses of the address
-// translation than in small pages. nullptr when there is no more.
-void* allocate_large(std::size_t bytes) noexcept;
-void free_large(void* block, std::size_t bytes) noexcept;
-
-// A second thread, and the semaphores that hand it work: the list answers
-// its records on two processors. Where a service fails, the list answers
-// them on one.
-
-// How many processors the program may run on (at least 1).
-unsigned processor_count() noexcept;
-
-// Puts the calling thread's arithmetic into the working mode that start()
-// sets for the first one.
-void set_arithmetic_mode() noexcept;
-
-struct Semaphore {
-  alignas(16) unsigned char storage[64];  // the platform's own object
-};
-
-// A semaphore whose count starts at 0.
-bool open_semaphore(Semaphore& semaphore) noexcept;
-void post(Semaphore& semaphore) noexcept;
-// Waits until the count is above 0, and lowers it by 1.
-void wait(Semaphore& semaphore) noexcept;
-void close_semaphore(Semaphore& semaphore) noexcept;
-
-struct Thread {
-  void (*run)(void* context);
-  void* context;
-  std::uintptr_t handle;
-};
-
-// Starts a thread that calls thread.run(thread.context); `thread` must stay
-// in place until join_thread().
-bool start_thread(Thread& thread) noexcept;
-void join_thread(Thread& thread) noexcept;
 
 // The path by which the running executable was started, or "" when the
 // platform cannot tell.
@@ -147,6 +105,10 @@ void to_error_code_page(std::span<char> text) noexcept;
 std::string_view directory_separators() noexcept;
 
 // What follows is the same on every platform (platform_shared.cpp).
+
+// Reads up to `capacity` bytes of standard input, retrying an interrupted
+// call. Moves 0 bytes at the end of the input.
+Moved read_input(char* buffer, std::size_t capacity) noexcept;
 
 // A file name without its directory, cut off where no file name is longer.
 using ModuleName = ShortText<255>;

@@ -5,6 +5,10 @@
 
 namespace kat::platform {
 
+Moved read_input(char* buffer, std::size_t capacity) noexcept {
+  return read_file(standard_input_file(), buffer, capacity);
+}
+
 ModuleName base_name(std::string_view path) noexcept {
   const std::size_t separator = path.find_last_of(directory_separators());
   if (separator == std::string_view::npos) return path;

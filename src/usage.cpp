@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "console.hpp"
-#include "failure.hpp"
+#include "io_result.hpp"
+#include "line_streams.hpp"
 
 namespace kat {
 namespace {

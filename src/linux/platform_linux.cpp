@@ -2,11 +2,8 @@
 // record of how the program was started, and the ELF image's load address.
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <pthread.h>
-#include <sched.h>
-#include <semaphore.h>
+#include <poll.h>
 #include <sys/auxv.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -90,16 +87,27 @@ std::string_view kernel_executable_path() noexcept {
   return resolved;
 }
 
+// A launcher may hand over a standard stream in non-blocking mode, where a
+// read or write that would wait fails instead: the program waits itself.
+bool is_would_block(int error) noexcept {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// Waits until the descriptor is ready for `events`; false if it cannot wait.
+bool ready(int descriptor, short events) noexcept {
+  pollfd waiting{descriptor, events, 0};
+  for (;;) {
+    if (poll(&waiting, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
-void set_arithmetic_mode() noexcept {
+void start() noexcept {
   // The default environment is a 64-bit significand, rounding to nearest,
   // every exception masked and no flag raised.
   std::fesetenv(FE_DFL_ENV);
-}
-
-void start() noexcept {
-  set_arithmetic_mode();
   // A closed pipe and a file grown past its size limit are failed writes,
   // reported like any other, not signals that end the process unreported.
   std::signal(SIGPIPE, SIG_IGN);
@@ -137,7 +145,10 @@ Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
   for (;;) {
     const ssize_t count = read(static_cast<int>(file), buffer, capacity);
     if (count >= 0) return {count, 0};
-    if (errno != EINTR) return {-1, errno};
+    const int error = errno;
+    if (error != EINTR && !(is_would_block(error) && ready(static_cast<int>(file), POLLIN))) {
+      return {-1, error};
+    }
   }
 }
 
@@ -145,103 +156,15 @@ void close_file(FileHandle file) noexcept {
   close(static_cast<int>(file));
 }
 
-Moved read_input(char* buffer, std::size_t capacity) noexcept {
-  return read_file(STDIN_FILENO, buffer, capacity);
-}
-
-namespace {
-
-// The large pages of x86-64, which the kernel gives to advised memory.
-constexpr std::size_t kLargePage = 2 << 20;
-
-std::size_t in_large_pages(std::size_t bytes) noexcept {
-  return (bytes + kLargePage - 1) & ~(kLargePage - 1);
-}
-
-}  // namespace
-
-void* allocate_large(std::size_t bytes) noexcept {
-  const std::size_t size = in_large_pages(bytes);
-  // A large page more than needed, so that the block can start on one.
-  void* mapped =
-      mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto first = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t start = (first + kLargePage - 1) & ~(kLargePage - 1);
-  if (start > first) munmap(mapped, start - first);
-  const std::uintptr_t end = first + size + kLargePage;
-  if (end > start + size) munmap(reinterpret_cast<void*>(start + size), end - start - size);
-  madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(start);
-}
-
-void free_large(void* block, std::size_t bytes) noexcept {
-  munmap(block, in_large_pages(bytes));
-}
-
-unsigned processor_count() noexcept {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
-  const int count = CPU_COUNT(&allowed);
-  return count > 1 ? static_cast<unsigned>(count) : 1;
-}
-
-namespace {
-
-static_assert(sizeof(sem_t) <= sizeof(Semaphore::storage) && alignof(sem_t) <= 16);
-
-sem_t* semaphore_of(Semaphore& semaphore) noexcept {
-  return reinterpret_cast<sem_t*>(semaphore.storage);
-}
-
-void* run_thread(void* thread) noexcept {
-  const Thread& started = *static_cast<Thread*>(thread);
-  started.run(started.context);
-  return nullptr;
-}
-
-}  // namespace
-
-bool open_semaphore(Semaphore& semaphore) noexcept {
-  return sem_init(semaphore_of(semaphore), 0, 0) == 0;
-}
-
-void post(Semaphore& semaphore) noexcept {
-  sem_post(semaphore_of(semaphore));
-}
-
-void wait(Semaphore& semaphore) noexcept {
-  while (sem_wait(semaphore_of(semaphore)) != 0 && errno == EINTR) {
-  }
-}
-
-void close_semaphore(Semaphore& semaphore) noexcept {
-  sem_destroy(semaphore_of(semaphore));
-}
-
-bool start_thread(Thread& thread) noexcept {
-  // A small stack: the thread needs a few kilobytes, and the memory of a
-  // run is to stay small.
-  constexpr std::size_t kStackSize = 256 * 1024;
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  pthread_t id;
-  const bool started = pthread_attr_setstacksize(&attributes, kStackSize) == 0 &&
-                       pthread_create(&id, &attributes, run_thread, &thread) == 0;
-  pthread_attr_destroy(&attributes);
-  if (started) thread.handle = static_cast<std::uintptr_t>(id);
-  return started;
-}
-
-void join_thread(Thread& thread) noexcept {
-  pthread_join(static_cast<pthread_t>(thread.handle), nullptr);
-}
-
 Moved write_some(StandardStream stream, const char* data, std::size_t size) noexcept {
+  const int descriptor = descriptor_of(stream);
   for (;;) {
-    const ssize_t count = write(descriptor_of(stream), data, size);
+    const ssize_t count = write(descriptor, data, size);
     if (count >= 0) return {count, 0};
-    if (errno != EINTR) return {-1, errno};
+    const int error = errno;
+    if (error != EINTR && !(is_would_block(error) && ready(descriptor, POLLOUT))) {
+      return {-1, error};
+    }
   }
 }
 

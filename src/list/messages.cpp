@@ -1,6 +1,6 @@
 #include "list/messages.hpp"
 
-#include "failure.hpp"
+#include "io_result.hpp"
 #include "short_text.hpp"
 
 namespace kat {
@@ -8,7 +8,7 @@ namespace kat {
 using namespace std::string_view_literals;
 
 void report_line_failure(LineWriter& errors, std::string_view source, long long line,
-                         Reason reason) noexcept {
+                         std::span<const std::string_view> reason) noexcept {
   // The number's text a variable of its own: a temporary in the range of
   // a for statement would not live through the loop.
   const IntegerText number = integer_text(line);

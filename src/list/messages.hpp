@@ -3,10 +3,11 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
-#include "console.hpp"
 #include "io_result.hpp"
+#include "line_streams.hpp"
 
 namespace kat {
 
@@ -17,7 +18,11 @@ using Reason = std::initializer_list<std::string_view>;
 
 // "kat: SOURCE:LINE: REASON" on standard error.
 void report_line_failure(LineWriter& errors, std::string_view source, long long line,
-                         Reason reason) noexcept;
+                         std::span<const std::string_view> reason) noexcept;
+inline void report_line_failure(LineWriter& errors, std::string_view source, long long line,
+                                Reason reason) noexcept {
+  report_line_failure(errors, source, line, std::span(reason.begin(), reason.size()));
+}
 
 // "kat: SOURCE: MESSAGE", then `more`, on standard error, for a source
 // that cannot be opened, read or written.

@@ -1,8 +1,9 @@
 #include "list/point_list.hpp"
 
+#include <memory>
+#include <new>
 #include <string_view>
 
-#include "list/batch.hpp"
 #include "list/fields.hpp"
 #include "list/messages.hpp"
 #include "list/record.hpp"
@@ -10,8 +11,6 @@
 
 namespace kat {
 namespace {
-
-static_assert(LineReader::kMaxLine == 4096, "the reason for a line too long names its bound");
 
 class PointList {
  public:
@@ -27,8 +26,9 @@ class PointList {
       report_stream_failure(errors_, path_, IoResult::platform(file.error));
       return false;
     }
-    LineReader reader(file.handle);
-    const bool read = read_lines(reader);
+    // The reader's buffer is too large for a small stack.
+    const std::unique_ptr<LineReader> reader(new (std::nothrow) LineReader(file.handle));
+    const bool read = reader != nullptr ? read_lines(*reader) : out_of_memory();
     platform::close_file(file.handle);
     return read;
   }
@@ -38,13 +38,12 @@ class PointList {
     for (;;) {
       switch (reader.next()) {
         case LineReader::Status::end:
-          return points_read();
+          return true;
         case LineReader::Status::failed:
-          if (points_read())
-            report_stream_failure(errors_, path_, IoResult::platform(reader.error()));
+          report_stream_failure(errors_, path_, IoResult::platform(reader.error()));
           return false;
         case LineReader::Status::too_long:
-          return points_read() && fail(reader.line_number(), {kLineTooLong});
+          return fail(reader.line_number(), {kLineTooLong.view()});
         case LineReader::Status::line:
           if (is_blank_or_comment(reader.line())) continue;
           if (!add_point(reader.line(), reader.line_number())) return false;
@@ -56,36 +55,29 @@ class PointList {
     std::string_view fields[3];
     const std::size_t count = split_fields(line, fields);
     if (count < 3) {
-      return points_read() &&
-             fail(line_number, {"Expected a name, X and Y, found ", integer_text(count).view(),
+      return fail(line_number, {"Expected a name, X and Y, found ", integer_text(count).view(),
                                 count == 1 ? " field" : " fields"});
     }
     // A name is at least one byte, so that a record of names reads as three.
-    if (fields[0].empty()) return points_read() && fail(line_number, {"Empty point name"});
+    if (fields[0].empty()) return fail(line_number, {"Empty point name"});
     const CoordinateValue x = read_coordinate(fields[1], decimal_point_);
     const CoordinateValue y = read_coordinate(fields[2], decimal_point_);
     const RecordFailure failure = x.failure != RecordFailure::none ? x.failure : y.failure;
-    if (failure != RecordFailure::none) {
-      return points_read() && fail(line_number, {failure_reason(failure)});
-    }
-    return added(points_.add(fields[0], {x.value, y.value}, line_number));
-  }
-
-  // Whether every point read so far is in the table: a name defined twice
-  // among them is the list's first fault, before one found later.
-  bool points_read() noexcept { return added(points_.index(duplicate_)); }
-
-  bool added(PointTable::Added added) noexcept {
-    switch (added) {
+    if (failure != RecordFailure::none) return fail(line_number, {failure_reason(failure)});
+    long long first_line = 0;
+    switch (points_.add(fields[0], {x.value, y.value}, line_number, first_line)) {
       case PointTable::Added::added:
         return true;
       case PointTable::Added::duplicate:
-        return fail(duplicate_.line,
-                    {"Point \"", duplicate_.name, "\" defined again (first on line ",
-                     integer_text(duplicate_.first_line).view(), ")"});
+        return fail(line_number, {"Point \"", fields[0], "\" defined again (first on line ",
+                                  integer_text(first_line).view(), ")"});
       case PointTable::Added::out_of_memory:
         break;
     }
+    return out_of_memory();
+  }
+
+  bool out_of_memory() noexcept {
     errors_.write_line({"kat: ", path_, ": Not enough memory"});
     return false;
   }
@@ -99,7 +91,6 @@ class PointList {
   char decimal_point_;
   PointTable& points_;
   LineWriter& errors_;
-  PointTable::Duplicate duplicate_{};
 };
 
 }  // namespace

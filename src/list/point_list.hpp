@@ -2,7 +2,7 @@
 // any further columns, into the table of points by name.
 #pragma once
 
-#include "console.hpp"
+#include "line_streams.hpp"
 #include "list/point_table.hpp"
 
 namespace kat {

@@ -1,7 +1,8 @@
 #include "list/record.hpp"
 
-#include "angle.hpp"
+#include "floating_point.hpp"
 #include "io_result.hpp"
+#include "list/fields.hpp"
 #include "number_reader.hpp"
 
 namespace kat {
@@ -98,6 +99,58 @@ std::string_view failure_reason(RecordFailure failure) noexcept {
       return fault_message(FloatingPointFault::division_by_zero);
   }
   return {};
+}
+
+void RecordAnswer::set(bool failed, const std::string_view* parts, std::size_t count) noexcept {
+  failed_ = failed;
+  count_ = 0;
+  if (failed) parts_[count_++] = "ERROR: ";
+  for (std::size_t i = 0; i < count; ++i) parts_[count_++] = parts[i];
+}
+
+namespace {
+
+// The angle with four decimals, as the dialogue writes it, without the
+// padding of its field.
+std::string_view angle_field(double angle, RecordAnswer& answer) noexcept {
+  answer.angle_text = format_fixed(angle, 0, 4);
+  return answer.angle_text.text();
+}
+
+void answer_coordinates(std::string_view line, char decimal_point, RecordAnswer& answer) noexcept {
+  std::string_view texts[6];
+  const std::size_t count = split_fields(line, texts);
+  if (count != 6) {
+    answer.count_text = integer_text(count);
+    return answer.fail({"Expected 6 numbers, found ", answer.count_text.view()});
+  }
+  const RecordAngle result = angle_from_texts(texts, decimal_point);
+  if (result.failure != RecordFailure::none) return answer.fail({failure_reason(result.failure)});
+  answer.give({angle_field(result.angle, answer)});
+}
+
+void answer_names(std::string_view line, const PointTable& table, RecordAnswer& answer) noexcept {
+  std::string_view names[3];
+  const std::size_t count = split_fields(line, names);
+  if (count != 3) {
+    answer.count_text = integer_text(count);
+    return answer.fail({"Expected 3 point names, found ", answer.count_text.view()});
+  }
+  const PlanePoint* points[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    points[i] = table.find(names[i]);
+    if (points[i] == nullptr) return answer.fail({"Unknown point name \"", names[i], "\""});
+  }
+  const RecordAngle result = angle_at_station(*points[0], *points[1], *points[2]);
+  if (result.failure != RecordFailure::none) return answer.fail({failure_reason(result.failure)});
+  answer.give({names[0], " ", names[1], " ", names[2], " ", angle_field(result.angle, answer)});
+}
+
+}  // namespace
+
+void answer_record(std::string_view line, const ListJob& job, RecordAnswer& answer) noexcept {
+  if (job.points == nullptr) return answer_coordinates(line, job.decimal_point, answer);
+  answer_names(line, *job.points, answer);
 }
 
 }  // namespace kat

@@ -1,5 +1,5 @@
-// One record of a list: the angle at its station point, or why it has
-// none. Pure functions, no I/O.
+// One record of a list: its answer, the line that stands for it in the
+// output (the angle, or why it has none). Pure functions, no I/O.
 //
 // A record fails as the dialogue would with the same six coordinates: the
 // first coordinate that is not a number or is beyond the double range, in
@@ -8,12 +8,68 @@
 // 0->2, azimuth 0->2, angle.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
-#include "failure.hpp"
+#include "angle.hpp"
+#include "fixed_field.hpp"
+#include "list/point_table.hpp"
+#include "short_text.hpp"
 
 namespace kat {
+
+// How the records of a run are read.
+struct ListJob {
+  char decimal_point = '.';
+  // The coordinate list for records of point names, or nullptr for records
+  // of six coordinates.
+  const PointTable* points = nullptr;
+};
+
+// A record's output line without its line end, in parts: the names of a
+// record stand in it as the bytes of the record's own line, so an answer
+// is valid while that line is. A failed record's line is "ERROR: " and
+// the reason, which its message on standard error repeats.
+class RecordAnswer {
+ public:
+  RecordAnswer() noexcept = default;
+  // The parts point into the answer itself.
+  RecordAnswer(const RecordAnswer&) = delete;
+  RecordAnswer& operator=(const RecordAnswer&) = delete;
+
+  bool failed() const noexcept { return failed_; }
+  std::span<const std::string_view> line() const noexcept { return {parts_, count_}; }
+  // Why the record failed: the line without "ERROR: ".
+  std::span<const std::string_view> reason() const noexcept { return line().subspan(1); }
+
+  template <std::size_t Count>
+  void give(const std::string_view (&parts)[Count]) noexcept {
+    static_assert(Count <= kMaxParts);
+    set(false, parts, Count);
+  }
+  template <std::size_t Count>
+  void fail(const std::string_view (&reason)[Count]) noexcept {
+    static_assert(Count < kMaxParts);
+    set(true, reason, Count);
+  }
+
+  // Room for the texts of numbers that the parts show.
+  FixedField angle_text;
+  IntegerText count_text;
+
+ private:
+  static constexpr std::size_t kMaxParts = 8;
+  void set(bool failed, const std::string_view* parts, std::size_t count) noexcept;
+
+  bool failed_ = false;
+  std::string_view parts_[kMaxParts];
+  std::size_t count_ = 0;
+};
+
+// Answers the record on `line`, a line of standard input that is neither
+// blank nor a comment.
+void answer_record(std::string_view line, const ListJob& job, RecordAnswer& answer) noexcept;
 
 enum class RecordFailure {
   none,               // the record has its angle
@@ -21,11 +77,6 @@ enum class RecordFailure {
   overflow,           // a coordinate or a difference beyond the double range
   invalid_operation,  // a target equal to the station, or infinities that meet
   division_by_zero,   // never raised by the angle's arithmetic; kept for completeness
-};
-
-struct PlanePoint {
-  double x;
-  double y;
 };
 
 struct RecordAngle {

@@ -43,8 +43,8 @@ constexpr DWORD kMaxPath = 32768;
 
 }  // namespace
 
-void set_arithmetic_mode() noexcept {
-  // A thread starts with a 53-bit significand; the arithmetic needs the
+void start() noexcept {
+  // A process starts with a 53-bit significand; the arithmetic needs the
   // 64-bit one, rounding to nearest with every exception masked (control
   // word 0x037F) and no flag raised.
   const unsigned short x87_control = 0x037F;
@@ -52,10 +52,6 @@ void set_arithmetic_mode() noexcept {
   // The same mode for the SSE unit, which the C library also uses.
   const unsigned int sse_control = 0x1F80;
   asm volatile("ldmxcsr %0" : : "m"(sse_control));
-}
-
-void start() noexcept {
-  set_arithmetic_mode();
   // Ctrl+C and Ctrl+Break keep the system's handling: the process ends.
 }
 
@@ -149,78 +145,6 @@ Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
 
 void close_file(FileHandle file) noexcept {
   CloseHandle(reinterpret_cast<HANDLE>(file));
-}
-
-Moved read_input(char* buffer, std::size_t capacity) noexcept {
-  return read_file(standard_input_file(), buffer, capacity);
-}
-
-void* allocate_large(std::size_t bytes) noexcept {
-  // Large pages need a privilege that users lack: ordinary ones.
-  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-}
-
-void free_large(void* block, std::size_t) noexcept {
-  VirtualFree(block, 0, MEM_RELEASE);
-}
-
-unsigned processor_count() noexcept {
-  DWORD_PTR process = 0;
-  DWORD_PTR system = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
-  const int count = __builtin_popcountll(process);
-  return count > 1 ? static_cast<unsigned>(count) : 1;
-}
-
-namespace {
-
-HANDLE semaphore_of(const Semaphore& semaphore) noexcept {
-  HANDLE handle;
-  std::memcpy(&handle, semaphore.storage, sizeof handle);
-  return handle;
-}
-
-DWORD WINAPI run_thread(void* thread) noexcept {
-  const Thread& started = *static_cast<Thread*>(thread);
-  started.run(started.context);
-  return 0;
-}
-
-}  // namespace
-
-bool open_semaphore(Semaphore& semaphore) noexcept {
-  const HANDLE handle = CreateSemaphoreW(nullptr, 0, 0x7FFFFFFF, nullptr);
-  std::memcpy(semaphore.storage, &handle, sizeof handle);
-  return handle != nullptr;
-}
-
-void post(Semaphore& semaphore) noexcept {
-  ReleaseSemaphore(semaphore_of(semaphore), 1, nullptr);
-}
-
-void wait(Semaphore& semaphore) noexcept {
-  WaitForSingleObject(semaphore_of(semaphore), INFINITE);
-}
-
-void close_semaphore(Semaphore& semaphore) noexcept {
-  CloseHandle(semaphore_of(semaphore));
-}
-
-bool start_thread(Thread& thread) noexcept {
-  // A small stack: the thread needs a few kilobytes, and the memory of a
-  // run is to stay small.
-  constexpr SIZE_T kStackSize = 256 * 1024;
-  const HANDLE handle = CreateThread(nullptr, kStackSize, run_thread, &thread,
-                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (handle == nullptr) return false;
-  thread.handle = reinterpret_cast<std::uintptr_t>(handle);
-  return true;
-}
-
-void join_thread(Thread& thread) noexcept {
-  const auto handle = reinterpret_cast<HANDLE>(thread.handle);
-  WaitForSingleObject(handle, INFINITE);
-  CloseHandle(handle);
 }
 
 std::string_view text_line_end() noexcept {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console.hpp"
+#include "line_streams.hpp"
 #include "platform.hpp"
 
 namespace kat {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,15 +12,17 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Adds one point and indexes it at once, as a whole list's last point is;
-// for a duplicate, `first_line` is where the name was defined first.
+// Adds one point; for a duplicate, `first_line` is where the name was
+// defined first.
 PointTable::Added add_now(PointTable& table, std::string_view name, PlanePoint point,
                           long long line, long long& first_line) {
-  PointTable::Duplicate duplicate{};
-  PointTable::Added added = table.add(name, point, line);
-  if (added == PointTable::Added::added) added = table.index(duplicate);
-  if (added == PointTable::Added::duplicate) first_line = duplicate.first_line;
-  return added;
+  return table.add(name, point, line, first_line);
+}
+
+// Every name has the same hash, so that every lookup must tell names apart
+// by their bytes alone.
+std::uint32_t same_hash(std::string_view) noexcept {
+  return 7;
 }
 
 TEST(PointTable, EmptyTableFindsNothing) {
@@ -143,10 +146,10 @@ TEST(PointTable, ManyPointsAllFoundAfterGrowing) {
   EXPECT_EQ(table.find("Boundary-Stone-2"), nullptr);
 }
 
-// Points are indexed together, a group at a time: the first name defined
-// twice, in the list's order, is the one told, with both its lines, within
-// a group and across groups.
-TEST(PointTable, DuplicatesFoundGroupByGroupInTheListsOrder) {
+// The first name defined twice, in the list's order, is the one refused,
+// with the line of its first definition, wherever the two lie as the table
+// grows; the first definition stays.
+TEST(PointTable, FirstRepetitionInTheListsOrderIsRefused) {
   struct Case {
     const char* what;
     int count;  // points P1..Pcount, on lines 1..count
@@ -156,35 +159,76 @@ TEST(PointTable, DuplicatesFoundGroupByGroupInTheListsOrder) {
     int second_copy;
   };
   const Case cases[] = {
-      {"within one group", 20, 15, 3, 0, 0},
-      {"in a later group", 200, 150, 3, 0, 0},
-      {"the last point", 130, 130, 64, 0, 0},
-      {"two in one group: the earlier is told", 60, 40, 5, 30, 7},
+      {"close together", 20, 15, 3, 0, 0},
+      {"after the index has grown", 3000, 2500, 3, 0, 0},
+      {"the last point", 1030, 1030, 64, 0, 0},
+      {"two repetitions: the earlier is told", 60, 40, 5, 30, 7},
       {"a copy of a copy's original, later", 100, 90, 1, 95, 1},
   };
   for (const Case& c : cases) {
     PointTable table;
-    PointTable::Duplicate duplicate{};
+    long long first_line = 0;
     PointTable::Added added = PointTable::Added::added;
-    for (int number = 1; number <= c.count && added == PointTable::Added::added; ++number) {
+    int number = 0;
+    while (added == PointTable::Added::added && number < c.count) {
+      ++number;
       int named = number;
       if (number == c.again) named = c.copy;
       if (number == c.second_again) named = c.second_copy;
-      added = table.add("P" + std::to_string(named), {1.0 * number, 0}, number);
+      added = table.add("P" + std::to_string(named), {1.0 * number, 0}, number, first_line);
     }
-    if (added == PointTable::Added::added) added = table.index(duplicate);
     ASSERT_EQ(added, PointTable::Added::duplicate) << c.what;
     const bool second_first = c.second_again != 0 && c.second_again < c.again;
-    const int line = second_first ? c.second_again : c.again;
+    EXPECT_EQ(number, second_first ? c.second_again : c.again) << c.what;
     const int first = second_first ? c.second_copy : c.copy;
-    EXPECT_EQ(duplicate.name, "P" + std::to_string(first)) << c.what;
-    EXPECT_EQ(duplicate.line, line) << c.what;
-    EXPECT_EQ(duplicate.first_line, first) << c.what;
-    // The first definition stays.
+    EXPECT_EQ(first_line, first) << c.what;
     const PlanePoint* point = table.find("P" + std::to_string(first));
     ASSERT_NE(point, nullptr) << c.what;
     EXPECT_EQ(point->x, 1.0 * first) << c.what;
   }
+}
+
+// Names whose hashes are equal are told apart by their bytes: a name that
+// is a prefix of another, or shares its length, is never taken for it.
+TEST(PointTable, CollidingNamesFoundOnlyByTheExactName) {
+  for (const PointTable::Hash hash : {same_hash, hash_name}) {
+    PointTable table(hash);
+    long long first_line = 0;
+    ASSERT_EQ(table.add("SsXqMhG", {1, 2}, 1, first_line), PointTable::Added::added);
+    EXPECT_EQ(table.find("S"), nullptr);
+    EXPECT_EQ(table.find("SsXqMh"), nullptr);
+    EXPECT_EQ(table.find("SsXqMhGG"), nullptr);
+    EXPECT_EQ(table.find("SsXqMhH"), nullptr);
+    ASSERT_EQ(table.add("S", {3, 4}, 2, first_line), PointTable::Added::added);
+    ASSERT_EQ(table.add("SsXqMhH", {5, 6}, 3, first_line), PointTable::Added::added);
+    const PlanePoint* s = table.find("S");
+    const PlanePoint* longer = table.find("SsXqMhG");
+    const PlanePoint* other = table.find("SsXqMhH");
+    ASSERT_TRUE(s != nullptr && longer != nullptr && other != nullptr);
+    EXPECT_EQ(s->x, 3);
+    EXPECT_EQ(longer->x, 1);
+    EXPECT_EQ(other->x, 5);
+    EXPECT_EQ(table.add("S", {0, 0}, 4, first_line), PointTable::Added::duplicate);
+    EXPECT_EQ(first_line, 2);
+  }
+}
+
+// With every name colliding, the table still grows and keeps every point
+// under its own name.
+TEST(PointTable, AllNamesCollidingThroughGrowth) {
+  PointTable table(same_hash);
+  long long first_line = 0;
+  for (int number = 1; number <= 1500; ++number) {
+    ASSERT_EQ(table.add("P" + std::to_string(number), {1.0 * number, 0}, number, first_line),
+              PointTable::Added::added);
+  }
+  for (int number = 1; number <= 1500; ++number) {
+    const PlanePoint* point = table.find("P" + std::to_string(number));
+    ASSERT_NE(point, nullptr) << number;
+    EXPECT_EQ(point->x, 1.0 * number);
+  }
+  EXPECT_EQ(table.find("P0"), nullptr);
+  EXPECT_EQ(table.find("P15000"), nullptr);
 }
 
 }  // namespace
