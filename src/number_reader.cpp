@@ -15,7 +15,7 @@ constexpr long kExponentLimit = 100000;
 // Every digit string of up to 19 digits fits a 64-bit integer exactly, as it
 // would fit the extended significand, so accumulating them as an integer
 // gives the same value as accumulating them in extended.
-constexpr int kExactDigits = 19;
+constexpr std::size_t kExactDigits = 19;
 
 // Past these decimal scales the value is certainly beyond the double range
 // (a non-zero integer times 10^309) or below half its smallest subnormal.
@@ -24,6 +24,10 @@ constexpr long kUnderflowMagnitude = -400;
 
 bool is_digit(char byte) noexcept {
   return byte >= '0' && byte <= '9';
+}
+
+std::uint64_t digit_of(char byte) noexcept {
+  return static_cast<std::uint64_t>(byte - '0');
 }
 
 }  // namespace
@@ -71,32 +75,39 @@ ScannedText scan_decimal(std::string_view text, char decimal_point) noexcept {
 }
 
 NumberValue decimal_to_double(const DecimalText& decimal) noexcept {
-  std::uint64_t exact = 0;
   long double mantissa = 0.0L;
-  int digit_count = 0;
-  const auto accumulate = [&](std::string_view digits) {
-    for (const char byte : digits) {
-      const int digit = byte - '0';
-      if (digit_count < kExactDigits) {
-        exact = exact * 10 + static_cast<std::uint64_t>(digit);
-      } else {
-        if (digit_count == kExactDigits) mantissa = static_cast<long double>(exact);
-        mantissa = mantissa * 10 + digit;
+  const std::size_t digit_count = decimal.integer_digits.size() + decimal.fraction_digits.size();
+  if (digit_count <= kExactDigits) {
+    std::uint64_t exact = 0;
+    for (const char byte : decimal.integer_digits) exact = exact * 10 + digit_of(byte);
+    for (const char byte : decimal.fraction_digits) exact = exact * 10 + digit_of(byte);
+    mantissa = static_cast<long double>(exact);
+  } else {
+    // The first digits exactly, as above; each further one rounded in.
+    std::uint64_t exact = 0;
+    std::size_t taken = 0;
+    const auto accumulate = [&](std::string_view digits) {
+      for (const char byte : digits) {
+        if (taken < kExactDigits) {
+          exact = exact * 10 + digit_of(byte);
+        } else {
+          if (taken == kExactDigits) mantissa = static_cast<long double>(exact);
+          mantissa = mantissa * 10 + static_cast<int>(digit_of(byte));
+        }
+        ++taken;
       }
-      ++digit_count;
-    }
-  };
-  accumulate(decimal.integer_digits);
-  accumulate(decimal.fraction_digits);
-  if (digit_count <= kExactDigits) mantissa = static_cast<long double>(exact);
-
+    };
+    accumulate(decimal.integer_digits);
+    accumulate(decimal.fraction_digits);
+  }
   const double zero = decimal.negative ? -0.0 : 0.0;
   const long scale = decimal.exponent - static_cast<long>(decimal.fraction_digits.size());
   if (mantissa == 0.0L) return {zero, NumberError::none};
   if (scale >= kOverflowScale)
     return {decimal.negative ? -HUGE_VAL : HUGE_VAL, NumberError::out_of_range};
   // The value is below 10^(digit_count + scale).
-  if (scale + digit_count < kUnderflowMagnitude) return {zero, NumberError::none};
+  if (scale + static_cast<long>(digit_count) < kUnderflowMagnitude)
+    return {zero, NumberError::none};
 
   const long double magnitude = scale >= 0 ? mantissa * power_of_ten(static_cast<int>(scale))
                                            : mantissa / power_of_ten(static_cast<int>(-scale));

@@ -3,12 +3,24 @@
 namespace kat {
 namespace {
 
-bool is_blank(char byte) noexcept {
-  return byte == ' ' || byte == '\t';
+// What a byte is to the fields, looked up: a record's bytes are nearly all
+// inside fields, and one test a byte finds a field's end.
+enum ByteKind : unsigned char { kInField, kBlank, kSemicolon };
+
+constexpr struct ByteKinds {
+  ByteKind of[256] = {};
+  constexpr ByteKinds() {
+    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = kBlank;
+    of[static_cast<unsigned char>(';')] = kSemicolon;
+  }
+} kByteKinds;
+
+ByteKind kind_of(char byte) noexcept {
+  return kByteKinds.of[static_cast<unsigned char>(byte)];
 }
 
-bool ends_field(char byte) noexcept {
-  return is_blank(byte) || byte == ';';
+bool is_blank(char byte) noexcept {
+  return kind_of(byte) == kBlank;
 }
 
 }  // namespace
@@ -31,7 +43,7 @@ std::size_t split_fields(std::string_view line, std::span<std::string_view> fiel
   std::size_t count = 0;
   for (;;) {
     const char* const start = position;
-    while (position != end && !ends_field(*position)) ++position;
+    while (position != end && kind_of(*position) == kInField) ++position;
     if (count < fields.size()) {
       fields[count] = {start, static_cast<std::size_t>(position - start)};
     }
