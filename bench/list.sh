@@ -32,7 +32,9 @@
 #                standard input); its peak memory, which holds the list
 #
 # KAT_BENCH_BUILD sets the build directory; KAT_BENCH_LIST_RECORDS the
-# number of records and points (1000000). The data lives in
+# number of records and points (1000000). KAT_BENCH_PREVIOUS names another
+# kat (an earlier build) to time side by side with this one, in the same
+# runs, on the six coordinates and on the point names. The data lives in
 # build-bench/bench-list/ while the script runs and is removed at its end.
 set -euo pipefail
 export LC_ALL=C  # a point in every number the programs and the shell print
@@ -41,6 +43,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KAT_BENCH_BUILD:-$root/build-bench}
 runs=${KAT_BENCH_LIST_RUNS:-3}
 count=${KAT_BENCH_LIST_RECORDS:-1000000}
+previous=${KAT_BENCH_PREVIOUS:-}
 work=$build/bench-list
 big_size=200000000  # bytes of the large input, at least
 
@@ -96,8 +99,10 @@ load_command=("$kat" --list --points "$points")
 awk_command=(mawk "$awk_program")
 python_command=(python3 -c "$python_program")
 big_command=("$kat" --list)
+previous_command=("$previous" --list)
+previous_points_command=("$previous" --list --points "$points")
 declare -A input=([kat]=$records [points]=$names [load]=/dev/null [awk]=$records
-  [python]=$records [big]=$big)
+  [python]=$records [big]=$big [previous]=$records [previous_points]=$names)
 
 # measure NAME: one run of NAME, standard output to $work/NAME.out.txt;
 # appends "NAME wall-seconds cpu-seconds peak-KiB" to the measurements.
@@ -118,6 +123,7 @@ measure() {
 
 echo "kat --list: whole jobs against awk and Python"
 echo "  kat            $kat"
+[ -z "$previous" ] || echo "  previous kat   $previous"
 echo "  awk            $(mawk -W version 2>&1 | head -n 1)"
 echo "  python         $(python3 --version)"
 echo "  records        $count of six coordinates, $size bytes (written in ${generated} s," \
@@ -128,6 +134,7 @@ echo
 
 : >"$work/measurements"
 order=(kat points awk python load)
+[ -z "$previous" ] || order+=(previous previous_points)
 for ((run = 0; run < runs; ++run)); do
   for ((i = 0; i < ${#order[@]}; ++i)); do
     measure "${order[(i + run) % ${#order[@]}]}"
@@ -137,7 +144,9 @@ measure big
 
 # The outputs: every line there, the same angles in both of kat's forms.
 lines() { wc -l <"$1"; }
-for name in kat awk python points; do
+names_to_check=(kat awk python points)
+[ -z "$previous" ] || names_to_check+=(previous previous_points)
+for name in "${names_to_check[@]}"; do
   [ "$(lines "$work/$name.out.txt")" -eq "$count" ] ||
     { echo "$name wrote $(lines "$work/$name.out.txt") lines, not $count" >&2; exit 1; }
 done
@@ -153,6 +162,9 @@ cut -d' ' -f4 "$work/points.out.txt" >"$work/points-angles.txt"
   echo "differ awk $(differing "$work/awk.out.txt")"
   echo "differ python $(differing "$work/python.out.txt")"
   echo "differ points $(differing "$work/points-angles.txt")"
+  [ -z "$previous" ] || echo "differ previous $(differing "$work/previous.out.txt")"
+  [ -z "$previous" ] || cmp -s "$work/points.out.txt" "$work/previous_points.out.txt" ||
+    echo "differ previous_points yes"
   echo "repeats $repeats"
   echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
 } >"$work/facts"
@@ -221,8 +233,18 @@ rows = (("kat", "kat --list", count), ("awk", "mawk one-liner", count),
         ("python", "python3 loop", count), ("points", "kat --list --points", count),
         ("load", "kat --list --points, list alone", 0),
         ("big", f"kat --list, {repeats} x the records", count * repeats))
+if "previous" in measured:
+    rows += (("previous", "previous kat --list", count),
+             ("previous_points", "previous kat --list --points", count))
 for name, label, records in rows:
     wall, cpu, peak = best(name)
     per_second = f"{records / wall:,.0f}" if records else "-"
     print(f"  {label:<34} {wall:>8.3f} {cpu:>7.2f} {per_second:>12} {peak:>10,}")
+if "previous" in measured:
+    print()
+    print("This kat against the previous one (the same runs)")
+    print(f"  six coordinates   {ratio('kat', 'previous')}")
+    print(f"  point names       {ratio('points', 'previous_points')}")
+    print(f"  lines unlike the previous kat's: {facts['differ']['previous']};"
+          f" point names: {'some' if 'previous_points' in facts['differ'] else 0}")
 EOF
