@@ -43,13 +43,16 @@ CommandLine parse_command_line(std::span<const char* const> arguments) noexcept 
       if (first_list_option.empty()) first_list_option = name;
       continue;
     }
-    if (name != "--help" && name != "--version" && name != "--list" && name != "--decimal-comma") {
+    // -h is --help's short form, the only one kat has; like --help it
+    // takes no value ("-h=x") and is no prefix ("-hx" is unknown).
+    const bool help = name == "-h" || name == "--help";
+    if (!help && name != "--version" && name != "--list" && name != "--decimal-comma") {
       return usage_error(UsageError::unknown_option, name);
     }
     if (has_value) return usage_error(UsageError::unwanted_value, name);
-    if (name == "--help" || name == "--version") {
+    if (help || name == "--version") {
       CommandLine command_line;
-      command_line.front_end = name == "--help" ? FrontEnd::help : FrontEnd::version;
+      command_line.front_end = help ? FrontEnd::help : FrontEnd::version;
       return command_line;
     }
     bool& option = name == "--list" ? list : decimal_comma;

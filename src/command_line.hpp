@@ -1,8 +1,9 @@
 // What the command line asks for. A pure function, no I/O.
 //
 // Without arguments kat holds its dialogue; `kat --list` computes a whole
-// list of records; --help and --version answer at once. Arguments are read
-// from left to right, and the first that cannot be taken stops the reading.
+// list of records; -h or --help and --version answer at once. Arguments
+// are read from left to right, and the first that cannot be taken stops
+// the reading.
 #pragma once
 
 #include <span>
@@ -13,7 +14,7 @@ namespace kat {
 enum class FrontEnd {
   dialogue,     // no arguments
   list,         // --list
-  help,         // --help
+  help,         // -h or --help
   version,      // --version
   usage_error,  // an argument that cannot be taken
 };

@@ -8,34 +8,11 @@
 namespace kat {
 namespace {
 
+// The lines of `kat --help`, written from src/usage.txt when the build is
+// configured (cmake/Usage.cmake), which makes the manual page's synopsis
+// and options from the same lines.
 constexpr std::string_view kHelp[] = {
-    "Usage: kat",
-    "       kat --list [--decimal-comma] [--points FILE]",
-    "       kat --help | --version",
-    "",
-    "Without arguments kat asks for the plane coordinates of a station point 0",
-    "and two target points 1 and 2 and prints the horizontal angle at point 0,",
-    "from the direction 0->2 to the direction 0->1, in grads (400 to the full",
-    "turn; X north, Y east).",
-    "",
-    "  --list           read records from standard input, one per line, and",
-    "                   write one line per record holding its angle (50.0000);",
-    "                   a record is six coordinates X0 Y0 X1 Y1 X2 Y2",
-    "                   separated by blanks, tabs or semicolons",
-    "  --points FILE    records are three point names instead (station,",
-    "                   target 1, target 2), looked up in FILE, a coordinate",
-    "                   list of lines \"name X Y\" (further columns ignored);",
-    "                   each output line repeats the names before the angle",
-    "  --decimal-comma  numbers are written with a decimal comma (100,25)",
-    "  --help           show this help and exit",
-    "  --version        show the version and exit",
-    "",
-    "Blank lines and lines beginning with # give no output line. A record that",
-    "fails gives the line \"ERROR: <reason>\" in its place and a message on",
-    "standard error.",
-    "",
-    "Exit status: 0 when every record has its angle, 1 when a record or the",
-    "run failed, 2 for a command line that cannot be taken.",
+#include "usage_help.inc"
 };
 
 // Writes out what is held for standard output; a failed write is told on

@@ -221,8 +221,40 @@ class ListTest(test_kat.KatTest):
         return run(data, arguments=["--list", *options], **popen_args)
 
 
+# What -h and --help print, line by line.
+HELP = [
+    b"Usage: kat",
+    b"       kat --list [--decimal-comma] [--points FILE]",
+    b"       kat -h | --help | --version",
+    b"",
+    b"Without arguments kat asks for the plane coordinates of a station point 0",
+    b"and two target points 1 and 2 and prints the horizontal angle at point 0,",
+    b"from the direction 0->2 to the direction 0->1, in grads (400 to the full",
+    b"turn; X north, Y east).",
+    b"",
+    b"  --list           read records from standard input, one per line, and",
+    b"                   write one line per record holding its angle (50.0000);",
+    b"                   a record is six coordinates X0 Y0 X1 Y1 X2 Y2",
+    b"                   separated by blanks, tabs or semicolons",
+    b"  --points FILE    records are three point names instead (station,",
+    b"                   target 1, target 2), looked up in FILE, a coordinate",
+    b"                   list of lines \"name X Y\" (further columns ignored);",
+    b"                   each output line repeats the names before the angle",
+    b"  --decimal-comma  numbers are written with a decimal comma (100,25)",
+    b"  -h, --help       show this help and exit",
+    b"  --version        show the version and exit",
+    b"",
+    b"Blank lines and lines beginning with # give no output line. A record that",
+    b"fails gives the line \"ERROR: <reason>\" in its place and a message on",
+    b"standard error.",
+    b"",
+    b"Exit status: 0 when every record has its angle, 1 when a record or the",
+    b"run failed, 2 for a command line that cannot be taken.",
+]
+
+
 class CommandLine(ListTest):
-    """--help, --version and the usage errors."""
+    """-h and --help, --version and the usage errors."""
 
     def _answer(self, arguments):
         """Runs kat with the arguments: the answer must go to standard
@@ -237,19 +269,22 @@ class CommandLine(ListTest):
         return out
 
     def test_help(self):
-        usage_text = self._answer(["--help"])
-        for option in (b"--list", b"--points", b"--decimal-comma"):
-            self.assertIn(option, usage_text)
-        # --help answers as soon as it is read: what follows is not looked at.
-        for arguments in (["--help", "--foo"], ["--help", "--version"], ["--help", "stray"],
-                          ["--list", "--help"], ["--decimal-comma", "--help"],
-                          ["--list", "--points", "no-such-file.txt", "--help"]):
-            with self.subTest(arguments=arguments):
-                self.assertEqual(self._answer(arguments), usage_text)
+        for option in ("-h", "--help"):
+            with self.subTest(option=option):
+                self.assertEqual(self._answer([option]), text(*HELP))
+        # -h and --help answer as soon as they are read: what follows is
+        # not looked at.
+        for option in ("-h", "--help"):
+            for arguments in ([option, "--foo"], [option, "--version"], [option, "stray"],
+                              [option, "-h=x"], [option, "--list", "--list"],
+                              ["--list", option], ["--decimal-comma", option],
+                              ["--list", "--points", "no-such-file.txt", option]):
+                with self.subTest(arguments=arguments):
+                    self.assertEqual(self._answer(arguments), text(*HELP))
 
     def test_version(self):
-        for arguments in (["--version"], ["--version", "--help"], ["--version", "--foo"],
-                          ["--list", "--version"]):
+        for arguments in (["--version"], ["--version", "--help"], ["--version", "-h"],
+                          ["--version", "--foo"], ["--list", "--version"]):
             with self.subTest(arguments=arguments):
                 first_line = self._answer(arguments).split(eol())[0]
                 self.assertEqual(first_line, b"kat " + VERSION.encode())
@@ -271,6 +306,12 @@ class CommandLine(ListTest):
         (["--list", "--decimal-comma=1"], b"option '--decimal-comma' takes no value"),
         (["--help=x"], b"option '--help' takes no value"),
         (["--version=x"], b"option '--version' takes no value"),
+        (["-h=x"], b"option '-h' takes no value"),
+        # -h is the one short option, and only as itself.
+        (["-hx"], b"unknown option '-hx'"),
+        (["-H"], b"unknown option '-H'"),
+        (["-v"], b"unknown option '-v'"),
+        (["--h"], b"unknown option '--h'"),
         (["--points", "p.txt"], b"option '--points' works only with --list"),
         (["--points=p.txt"], b"option '--points' works only with --list"),
         (["--decimal-comma"], b"option '--decimal-comma' works only with --list"),
@@ -284,6 +325,8 @@ class CommandLine(ListTest):
         (["--foo", "bar"], b"unknown option '--foo'"),
         (["bar", "--foo"], b"unexpected argument 'bar'"),
         (["--foo", "--help"], b"unknown option '--foo'"),
+        (["--foo", "-h"], b"unknown option '--foo'"),
+        (["bar", "-h"], b"unexpected argument 'bar'"),
         (["bar", "--version"], b"unexpected argument 'bar'"),
         (["--list", "--list", "--foo"], b"option '--list' given twice"),
         (["--points", "a", "--points", "b"], b"option '--points' given twice"),
@@ -297,7 +340,7 @@ class CommandLine(ListTest):
                 self.assertStopsBeforeInput(arguments, usage(message), 2)
 
     def test_answer_that_cannot_be_written(self):
-        for arguments in (["--help"], ["--version"]):
+        for arguments in (["--help"], ["-h"], ["--version"]):
             with self.subTest(arguments=arguments):
                 fd = os.open("/dev/full", os.O_WRONLY)
                 try:

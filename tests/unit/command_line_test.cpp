@@ -64,6 +64,19 @@ TEST(CommandLine, AcceptedLines) {
       {{"--points", "p.txt", "--help"}, FrontEnd::help},
       {{"--version", "--help"}, FrontEnd::version},
       {{"--help", "--version"}, FrontEnd::help},
+      // -h is --help, answered the same way wherever it stands.
+      {{"-h"}, FrontEnd::help},
+      {{"-h", "--foo"}, FrontEnd::help},
+      {{"-h", "stray"}, FrontEnd::help},
+      {{"-h", "--list", "--list"}, FrontEnd::help},
+      {{"-h", "--version"}, FrontEnd::help},
+      {{"-h", "-h"}, FrontEnd::help},
+      {{"--list", "-h"}, FrontEnd::help},
+      {{"--decimal-comma", "-h"}, FrontEnd::help},
+      {{"--points", "p.txt", "-h"}, FrontEnd::help},
+      {{"--version", "-h"}, FrontEnd::version},
+      // After --points, -h is a file name like any other.
+      {{"--list", "--points", "-h"}, FrontEnd::list, false, "-h"},
   };
   for (const AcceptedCase& c : cases) {
     const CommandLine command_line = parse(c.arguments);
@@ -139,6 +152,19 @@ TEST(CommandLine, UsageErrorsWithTheirSubject) {
       // A usage error in an argument comes before the end's check for --list.
       {{"--decimal-comma", "--foo"}, UsageError::unknown_option, "--foo"},
       {{"--decimal-comma", "--points"}, UsageError::missing_value, "--points"},
+      // -h alone is the short form: no value, no letters after it, no
+      // other short option, no other spelling.
+      {{"-h=x"}, UsageError::unwanted_value, "-h"},
+      {{"-h="}, UsageError::unwanted_value, "-h"},
+      {{"-hx"}, UsageError::unknown_option, "-hx"},
+      {{"-hh"}, UsageError::unknown_option, "-hh"},
+      {{"-H"}, UsageError::unknown_option, "-H"},
+      {{"-v"}, UsageError::unknown_option, "-v"},
+      {{"-help"}, UsageError::unknown_option, "-help"},
+      {{"--h"}, UsageError::unknown_option, "--h"},
+      {{"--foo", "-h"}, UsageError::unknown_option, "--foo"},
+      {{"stray", "-h"}, UsageError::unexpected_argument, "stray"},
+      {{"--list", "--list", "-h"}, UsageError::repeated, "--list"},
   };
   for (const ErrorCase& c : cases) {
     const CommandLine command_line = parse(c.arguments);
