@@ -16,6 +16,7 @@ bool LineReader::fill() noexcept {
   if (ended_ || failed_) return false;
   const std::size_t unread = length_ - start_;
   std::memmove(buffer_, buffer_ + start_, unread);
+  dropped_ += start_;
   start_ = 0;
   length_ = unread;
   const platform::Moved read = platform::read_file(file_, buffer_ + length_, kBufferSize - length_);

@@ -40,6 +40,11 @@ class LineReader {
   // end-of-file mark of old text files and of a console's Ctrl+Z.
   Status next() noexcept;
   std::string_view line() const noexcept { return line_; }
+  // The bytes read already that follow the line last given: the beginning
+  // of the lines to come, to be looked at without waiting.
+  std::string_view read_ahead() const noexcept { return {buffer_ + start_, length_ - start_}; }
+  // Where read_ahead() begins in the input, counting its bytes from 0.
+  unsigned long long read_ahead_position() const noexcept { return dropped_ + start_; }
   // The number of the line last given, counting from 1.
   long long line_number() const noexcept { return line_number_; }
   // The platform's error number of the failed read.
@@ -60,6 +65,7 @@ class LineReader {
   char buffer_[kBufferSize];  // only bytes from start_ below length_ are ever read
   std::size_t start_ = 0;
   std::size_t length_ = 0;
+  unsigned long long dropped_ = 0;  // the input's bytes before the buffer's start
 };
 
 // Lines written to standard output or standard error in large blocks that

@@ -7,6 +7,7 @@
 #include "line_streams.hpp"
 #include "list/fields.hpp"
 #include "list/messages.hpp"
+#include "list/names_ahead.hpp"
 #include "list/point_list.hpp"
 #include "list/point_table.hpp"
 #include "list/record.hpp"
@@ -65,6 +66,7 @@ class ListRun {
           answer.fail({kLineTooLong.view()});
           break;
         case LineReader::Status::line:
+          if (job.points != nullptr) names_ahead_.fetch(input_, *job.points, 3);
           if (is_blank_or_comment(input_.line())) continue;
           answer_record(input_.line(), job, answer);
           break;
@@ -92,6 +94,7 @@ class ListRun {
   PointTable points_;
   LineReader input_{platform::standard_input_file()};
   LineReader::Status input_status_ = LineReader::Status::line;
+  NamesAhead names_ahead_;
   bool any_failed_ = false;
   LineWriter output_{platform::StandardStream::output};
   LineWriter errors_{platform::StandardStream::error};

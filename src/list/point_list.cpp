@@ -6,6 +6,7 @@
 
 #include "list/fields.hpp"
 #include "list/messages.hpp"
+#include "list/names_ahead.hpp"
 #include "list/record.hpp"
 #include "short_text.hpp"
 
@@ -45,6 +46,7 @@ class PointList {
         case LineReader::Status::too_long:
           return fail(reader.line_number(), {kLineTooLong.view()});
         case LineReader::Status::line:
+          names_ahead_.fetch(reader, points_, 1);
           if (is_blank_or_comment(reader.line())) continue;
           if (!add_point(reader.line(), reader.line_number())) return false;
       }
@@ -91,6 +93,7 @@ class PointList {
   char decimal_point_;
   PointTable& points_;
   LineWriter& errors_;
+  NamesAhead names_ahead_;
 };
 
 }  // namespace

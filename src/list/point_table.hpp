@@ -1,8 +1,11 @@
 // The points of a coordinate list by their names. No I/O.
 //
-// The names are kept one after the other in one block of bytes, the points
-// in an array of entries, and an open-addressed index of entry numbers finds
-// a name by its hash. Memory comes from malloc, so that running out of it
+// Each point is kept as one record in a block of bytes: its coordinates,
+// the line that defined it and its name, so that the point of a name found
+// lies beside the name's bytes. An open-addressed index holds, for each
+// record, the name's hash and where the record starts: a probe compares
+// hashes in the index alone, and a lookup reads two places in memory, its
+// slot and its record. Memory comes from malloc, so that running out of it
 // is an answer (out_of_memory), not an exception.
 #pragma once
 
@@ -39,35 +42,45 @@ class PointTable {
   Added add(std::string_view name, PlanePoint point, long long line,
             long long& first_line) noexcept;
 
-  // The point of that name, or nullptr.
+  // The point of that name, or nullptr; valid until the next add().
   const PlanePoint* find(std::string_view name) const noexcept;
 
   std::size_t size() const noexcept { return count_; }
 
+  // For looking up names early: in a large table nearly every lookup
+  // waits on memory, first for the index slot where the name's hash
+  // leads, then for the record that slot names. fetch_slot() starts to
+  // fetch the slot; fetch_record(), once the slot has come, its record.
+  std::uint32_t hash_of(std::string_view name) const noexcept { return hash_(name); }
+  void fetch_slot(std::uint32_t hash) const noexcept;
+  void fetch_record(std::uint32_t hash) const noexcept;
+
  private:
-  struct Entry {
-    std::size_t name_offset;  // in names_
-    std::uint32_t name_length;
-    std::uint32_t hash;
+  // The start of a record; the name's bytes follow it, and the next record
+  // starts at the next multiple of kRecordAlignment.
+  struct Record {
     PlanePoint point;
     long long line;
+    std::size_t name_length;
   };
+  static constexpr std::size_t kRecordAlignment = alignof(Record);
 
-  // The index slot that holds the name's entry, or the empty slot where it
-  // belongs.
+  const Record& record_at(std::uint64_t slot) const noexcept;
+  bool is_named(const Record& record, std::string_view name) const noexcept;
+  // The index slot that holds the name's record, or the empty slot where
+  // it belongs.
   std::size_t slot_of(std::string_view name, std::uint32_t hash) const noexcept;
   bool grow_index() noexcept;
 
   Hash hash_;
-  Entry* entries_ = nullptr;
   std::size_t count_ = 0;
-  std::size_t entry_capacity_ = 0;
-  char* names_ = nullptr;
-  std::size_t names_size_ = 0;
-  std::size_t names_capacity_ = 0;
-  // Each slot an entry's number plus one, 0 when empty; a power of two in
-  // size, at most half full.
-  std::uint32_t* index_ = nullptr;
+  char* records_ = nullptr;
+  std::size_t records_size_ = 0;
+  std::size_t records_capacity_ = 0;
+  // Each slot a name's hash in the high half and its record's place, in
+  // units of kRecordAlignment, plus one in the low half; 0 when empty. A
+  // power of two in size, at most half full.
+  std::uint64_t* index_ = nullptr;
   std::size_t index_size_ = 0;
 };
 
