@@ -59,6 +59,8 @@ function(kat_add_platform_tests)
   add_test(NAME windows_handles
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/test_launcher.py
                    --launcher $<TARGET_FILE:launcher> --kat $<TARGET_FILE:kat> ${KAT_RUNNER})
+  set_tests_properties(windows_package windows_handles
+                       PROPERTIES ENVIRONMENT "${KAT_TEST_PYTHONPATH}")
 
   if(CMAKE_CROSSCOMPILING)
     # One Wine server for all the runs, started first and stopped last.
