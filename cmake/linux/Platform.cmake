@@ -75,7 +75,7 @@ function(kat_add_platform_tests)
   set(checks ${PROJECT_SOURCE_DIR}/tests/package)
   add_test(NAME man_page
            COMMAND ${checks}/check_man_page.sh ${PROJECT_BINARY_DIR}/doc/kat.1 ${PROJECT_VERSION})
-  set_tests_properties(man_page PROPERTIES SKIP_RETURN_CODE 77)
+  kat_test_needs_tool(groff groff-base man_page)
 
   add_test(NAME install
            COMMAND ${Python3_EXECUTABLE} ${checks}/check_install.py ${CMAKE_COMMAND}
