@@ -93,12 +93,9 @@ function(kat_add_packaging)
   install(TARGETS kat RUNTIME DESTINATION .)
   install(FILES ${KAT_WINDOWS_TEXTS} DESTINATION .)
 
-  # The name, version and summary come from project(); the file is named
-  # kat-<version>-win64.zip by CPack's own rule.
+  # What every platform's packages share is in cmake/Packaging.cmake; the
+  # file is named kat-<version>-win64.zip by CPack's own rule.
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_VENDOR "the kat developers")
-  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_STRIP_FILES ON)
 
-  include(CPack)
+  include(${PROJECT_SOURCE_DIR}/cmake/Packaging.cmake)
 endfunction()
