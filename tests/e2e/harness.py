@@ -6,7 +6,9 @@ program through /proc, what the program writes, and the failures it
 reports on each platform.
 
 configure() takes the options --kat, --runner and --platform from a test
-script's command line (see test_kat.py); main() runs the script's tests.
+script's command line (see test_kat.py); run_tests() runs the script's
+tests and ends with ctest's skip status when cases were skipped for want
+of a tool (need_tool()).
 The module's KAT, RUNNER, PLATFORM and TIMEOUT are set by configure(): read
 them as harness.KAT and so on, not through a copy made by an import.
 """
