@@ -33,9 +33,8 @@ jobs=${KAT_FUZZ_JOBS:-2}
 "$root/tools/install_packages.sh" fuzz
 
 # The main build with the fuzz targets on, built from the program's own
-# libraries.
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKAT_BUILD_FUZZERS=ON \
-  -DKAT_BUILD_TESTS=OFF >/dev/null
+# libraries: the preset fuzz of CMakePresets.json, in $build.
+cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j2 --target "${targets[@]/%/_fuzzer}"
 
 max_len() {

@@ -75,11 +75,12 @@ function(kat_add_platform_tests)
   set(checks ${PROJECT_SOURCE_DIR}/tests/package)
   add_test(NAME man_page
            COMMAND ${checks}/check_man_page.sh ${PROJECT_BINARY_DIR}/doc/kat.1 ${PROJECT_VERSION})
-  set_tests_properties(man_page PROPERTIES SKIP_RETURN_CODE 77)
+  kat_test_needs_tool(groff groff-base man_page)
 
   add_test(NAME install
            COMMAND ${Python3_EXECUTABLE} ${checks}/check_install.py ${CMAKE_COMMAND}
                    ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+  set_tests_properties(install PROPERTIES ENVIRONMENT "${KAT_TEST_PYTHONPATH}")
 endfunction()
 
 # ---------------------------------------------------------------- packages
@@ -102,18 +103,9 @@ function(kat_add_packaging)
   add_custom_target(kat_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
   install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-  # The name, version and summary come from project(); the archive is named
-  # kat-<version>-Linux.tar.gz by CPack's own rule.
+  # What every platform's packages share is in cmake/Packaging.cmake; the
+  # archive is named kat-<version>-Linux.tar.gz by CPack's own rule.
   set(CPACK_GENERATOR DEB TGZ)
-  set(CPACK_PACKAGE_VENDOR "the kat developers")
-  set(CPACK_PACKAGE_DESCRIPTION
-      "kat is a console program for plane surveying. It asks for the plane
-coordinates (X, Y) of a station point and of two target points, computes
-the azimuths of the two directions from the station and prints the
-horizontal angle at the station in grads (400 to the full turn), with
-four decimals. The dialogue is in Polish.")
-  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_STRIP_FILES ON)
 
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KAT_MAINTAINER}")
@@ -134,5 +126,5 @@ four decimals. The dialogue is in Polish.")
                  ${PROJECT_BINARY_DIR}/DebianInstalledSize.cmake @ONLY)
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/DebianInstalledSize.cmake)
 
-  include(CPack)
+  include(${PROJECT_SOURCE_DIR}/cmake/Packaging.cmake)
 endfunction()

@@ -59,6 +59,8 @@ function(kat_add_platform_tests)
   add_test(NAME windows_handles
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/test_launcher.py
                    --launcher $<TARGET_FILE:launcher> --kat $<TARGET_FILE:kat> ${KAT_RUNNER})
+  set_tests_properties(windows_package windows_handles
+                       PROPERTIES ENVIRONMENT "${KAT_TEST_PYTHONPATH}")
 
   if(CMAKE_CROSSCOMPILING)
     # One Wine server for all the runs, started first and stopped last.
@@ -91,12 +93,9 @@ function(kat_add_packaging)
   install(TARGETS kat RUNTIME DESTINATION .)
   install(FILES ${KAT_WINDOWS_TEXTS} DESTINATION .)
 
-  # The name, version and summary come from project(); the file is named
-  # kat-<version>-win64.zip by CPack's own rule.
+  # What every platform's packages share is in cmake/Packaging.cmake; the
+  # file is named kat-<version>-win64.zip by CPack's own rule.
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_VENDOR "the kat developers")
-  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_STRIP_FILES ON)
 
-  include(CPack)
+  include(${PROJECT_SOURCE_DIR}/cmake/Packaging.cmake)
 endfunction()

@@ -12,15 +12,15 @@ Usage:
         --runner build-windows/wine-run --kat-version 1.1.0
 The options --kat, --runner and --platform, and the way the program is
 run, are those of the dialogue's tests (test_kat.py in this folder, see
-there). --kat-version is the version `kat --version` must name; without
-it, the one in the repository's CMakeLists.txt.
+there), from harness.py beside it. --kat-version is the version
+`kat --version` must name; without it, the one in the repository's
+CMakeLists.txt.
 """
 
 import fcntl
 import hashlib
 import itertools
 import os
-import pty
 import random
 import re
 import resource
@@ -28,16 +28,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import termios
 import threading
-import tty
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import test_kat  # noqa: E402  (found through the path set above)
-from test_kat import (Watcher, expected_error, feed, peak_resident_kib,  # noqa: E402
-                      read_available, read_exactly, run, run_with_file_input, skip_if_sanitized,
-                      skip_under_wine, stream_in_state, under_wine)
+import harness
+import test_kat  # the dialogue's cases, which the list must answer alike
+from harness import (KatTest, Watcher, expected_error, feed, open_terminal, peak_resident_kib,
+                     read_available, read_exactly, run, run_with_file_input, skip_if_sanitized,
+                     skip_under_wine, stream_in_state, under_wine)
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 VERSION = None  # what `kat --version` names (--kat-version)
@@ -64,9 +61,9 @@ def reason(failure):
     return failure[1].encode()
 
 
-INVALID = reason(test_kat.INVALID_INPUT)
-OVERFLOW = reason(test_kat.OVERFLOW)
-INVALID_OP = reason(test_kat.INVALID_OP)
+INVALID = reason(harness.INVALID_INPUT)
+OVERFLOW = reason(harness.OVERFLOW)
+INVALID_OP = reason(harness.INVALID_OP)
 TOO_LONG = b"Line longer than 4096 bytes"
 
 
@@ -166,9 +163,9 @@ def whole_lines(data, limit):
 # ---------------------------------------------------------------------------
 # The dialogue's answer for the same six numbers
 
-CRLF = test_kat.CRLF
-DIALOGUE_HEAD = test_kat.prompts(6) + CRLF * 2 + test_kat.LABEL
-DIALOGUE_TAIL = test_kat.UNIT + CRLF * 6 + test_kat.CLOSING
+CRLF = harness.CRLF
+DIALOGUE_HEAD = harness.prompts(6) + CRLF * 2 + harness.LABEL
+DIALOGUE_TAIL = harness.UNIT + CRLF * 6 + harness.CLOSING
 DIALOGUE_REPORT = re.compile(rb"Exception \w+ in module .* at [0-9A-F]+\.\r\n(.*)\.\r\n\r\n",
                              re.DOTALL)
 
@@ -176,19 +173,124 @@ DIALOGUE_REPORT = re.compile(rb"Exception \w+ in module .* at [0-9A-F]+\.\r\n(.*
 def dialogue_answer(coordinates):
     """What the dialogue (kat without arguments) gives for six coordinates
     typed one a line: the angle field without its padding, or Fails(the
-    failure's message without its dot)."""
-    out, err, status = run(test_kat.numbers(coordinates) + b"\n")
-    if status == 0:
-        assert out.startswith(DIALOGUE_HEAD) and out.endswith(DIALOGUE_TAIL), out
+    failure's message without its dot). A run that ends in neither fails
+    the test."""
+    out, err, status = run(harness.numbers(coordinates) + b"\n")
+    if (status == 0 and not err and out.startswith(DIALOGUE_HEAD)
+            and out.endswith(DIALOGUE_TAIL)):
         return out[len(DIALOGUE_HEAD):-len(DIALOGUE_TAIL)].strip()
     match = DIALOGUE_REPORT.fullmatch(err)
-    assert match, err
-    return Fails(match.group(1))
+    if status == 1 and match:
+        return Fails(match.group(1))
+    raise AssertionError("the dialogue ends in neither an angle nor a report for %r: "
+                         "exit status %d, output ending %r, standard error %r"
+                         % (coordinates, status, out[-80:], err))
+
+
+# ---------------------------------------------------------------------------
+# Records drawn with a fixed seed, for the comparison with the dialogue
+
+# Texts that are no coordinate, or one beyond the double range, and texts
+# that read as zero or nearly so.
+INVALID_TEXTS = ["12,5", "abc", "1e", "--1", "1" * 65, "-" + "1" * 64, "1.5.2", "+", "-", "e",
+                 "0x10", "1e+", "1,0e5", "1e5.5"]
+BEYOND_TEXTS = ["1e400", "-1e400", "1.7976931348623159e308", "1e99999999999999999999"]
+HUGE_TEXTS = ["1e308", "-1e308", "1.7e308", "-1.7e308", "1.7976931348623157e308",
+              "-1.7976931348623157e308", "8.98846567431158e307"]
+ZERO_LIKE_TEXTS = [".", "e5", "-0", "-0.0", "+0", "-0e99", "0e400", "-.", "+.e-3", "1e-400",
+                   "-1e-400"]
+TINY_TEXTS = ["4.9e-324", "-4.9e-324", "2.2250738585072014e-308", "1e-320", "1e-300", "-3e-310",
+              "0.00000001"]
+LONGEST_TEXTS = ["1" * 64, "0." + "0" * 61 + "1", "-" + "9" * 63]
+
+
+def survey_value(rng):
+    """A coordinate as a survey gives it: metres with two or three decimals."""
+    return "%.*f" % (rng.choice((2, 3)), rng.uniform(1000.0, 9999999.0))
+
+
+def survey_record(rng):
+    return [survey_value(rng) for _ in range(6)]
+
+
+def axis_record(rng):
+    """A target on a line through the station parallel to an axis."""
+    texts = survey_record(rng)
+    target = rng.choice((1, 2))
+    axis = rng.choice((0, 1))
+    texts[2 * target + axis] = texts[axis]
+    if rng.random() < 0.3:  # both targets on it
+        texts[2 * (3 - target) + axis] = texts[axis]
+    return texts
+
+
+def same_value_spelt_otherwise(text, rng):
+    value = float(text)
+    return rng.choice((text, repr(value), "%.17e" % value, text + "0", "+" + text))
+
+
+def coincident_record(rng):
+    """A target on the station, or both targets on one point."""
+    texts = survey_record(rng)
+    if rng.random() < 0.5:
+        target = rng.choice((1, 2))
+        texts[2 * target:2 * target + 2] = [same_value_spelt_otherwise(t, rng) for t in texts[0:2]]
+    else:
+        texts[4:6] = [same_value_spelt_otherwise(t, rng) for t in texts[2:4]]
+    return texts
+
+
+def huge_record(rng):
+    """Coordinates near the double range, whose differences may overflow."""
+    pool = HUGE_TEXTS + ["0", "1", "-1", survey_value(rng)]
+    return [rng.choice(pool) for _ in range(6)]
+
+
+def mixed_record(rng):
+    """A survey record with one to three texts from the special kinds."""
+    texts = survey_record(rng)
+    pool = (INVALID_TEXTS + BEYOND_TEXTS + HUGE_TEXTS + ZERO_LIKE_TEXTS + TINY_TEXTS
+            + LONGEST_TEXTS)
+    for _ in range(rng.randint(1, 3)):
+        texts[rng.randrange(6)] = rng.choice(pool)
+    return texts
+
+
+def small_record(rng):
+    """Tiny values and zeros of either sign: directions from subnormal
+    differences."""
+    pool = TINY_TEXTS + ZERO_LIKE_TEXTS + ["0", "1e-10", "-1e-10"]
+    return [rng.choice(pool) for _ in range(6)]
+
+
+RECORD_KINDS = [(survey_record, 4), (axis_record, 2), (coincident_record, 2), (huge_record, 2),
+                (mixed_record, 4), (small_record, 2)]
+
+
+def seeded_records(seed, count):
+    """count records of six texts: fixed ones first, then records of every
+    kind drawn with the seed."""
+    rng = random.Random(seed)
+    kinds = [kind for kind, weight in RECORD_KINDS for _ in range(weight)]
+    fixed = [
+        ["100", "100", "110", "110", "110", "100"],
+        ["0", "0", "1", "-6.283185307179586e-7", "1", "0"],  # just below 400
+        ["-1.7e308", "0", "1.7e308", "0", "1", "1"],          # a difference overflows
+        ["1e308", "1e308", "1e308", "1e308", "0", "0"],       # a target on the station
+        ["abc", "1e400", "0", "0", "1", "1"],                 # the first failure counts
+        ["1e400", "abc", "0", "0", "1", "1"],
+        [".", "e5", "-0", "-0.0", "0", "1"],
+        # a text that rounds beyond the double range, then a good record
+        ["0", "1.7976931348623159e308", "0", "0", "0", "0"],
+        ["4257544.29", "302808.13", "1799282.23", "4327977.279", "1215011.47", "9368331.457"],
+    ]
+    records = fixed + [rng.choice(kinds)(rng) for _ in range(max(0, count - len(fixed)))]
+    return records[:count]
 
 
 # ---------------------------------------------------------------------------
 
-class ListTest(test_kat.KatTest):
+class ListTest(KatTest):
 
     def assertResult(self, result, results):
         """The run's (stdout, stderr, exit status) are those of the results."""
@@ -560,6 +662,71 @@ class ListRecords(ListTest):
 
 
 # The coordinate list of the --points tests, and records of point names.
+class AgreesWithDialogue(ListTest):
+    """Seeded records of six coordinate texts go to one `kat --list` run,
+    and each to a dialogue run of its own (six lines and the Enter): every
+    record's line is the dialogue's angle field without its padding, or
+    "ERROR: " and the message of the dialogue's failure report, with
+    "kat: stdin:LINE: message" on standard error. Then the same with
+    --decimal-comma, for the records whose texts hold no comma, with each
+    "." made ",": the dialogue's answer is the one it gave to the texts
+    with the point. Under a runner (Wine), where every run takes a tenth of
+    a second, fewer records are drawn."""
+
+    SEED = 20240615
+    COUNT, COUNT_UNDER_A_RUNNER = 300, 60
+    _answered = None  # [(texts, the dialogue's answer)], found once for both tests
+
+    def answered(self):
+        cls = AgreesWithDialogue
+        if cls._answered is None:
+            records = seeded_records(self.SEED, self.COUNT_UNDER_A_RUNNER if harness.RUNNER
+                                     else self.COUNT)
+            cls._answered = [(texts, dialogue_answer(" ".join(texts))) for texts in records]
+            failed = sum(1 for _, answer in cls._answered if isinstance(answer, Fails))
+            sys.stderr.write("[%d records, %d with an angle, %d failed in the dialogue] "
+                             % (len(cls._answered), len(cls._answered) - failed, failed))
+        return cls._answered
+
+    def assertListAgrees(self, answered, *options):
+        """One list run of the records (texts, the dialogue's answer) gives
+        the dialogue's answers, line by line, and their failures on standard
+        error; a record that disagrees is named, with the one before it."""
+        data = b"".join(" ".join(texts).encode("latin-1") + b"\n" for texts, _ in answered)
+        out, err, status = self.run_list(data, *options)
+        out_lines, err_lines = out.split(eol()), err.split(eol())
+        self.assertEqual((out_lines.pop(), err_lines.pop()), (b"", b""),
+                         "output or standard error does not end with a line end: %r %r"
+                         % (out[-40:], err[-40:]))
+        self.assertEqual(len(out_lines), len(answered), "output lines for the records")
+        problems, failures, previous = [], [], None
+        for number, ((texts, answer), line) in enumerate(zip(answered, out_lines), start=1):
+            # What an earlier record left behind may change a line: it is named.
+            after, previous = (" after %r" % (previous,) if previous else ""), texts
+            if isinstance(answer, Fails):
+                want = b"ERROR: " + answer.why
+                failures.append((number, answer.why))
+            else:
+                want = answer
+            if line != want:
+                problems.append("line %d %r%s: the dialogue gives %r, the list %r"
+                                % (number, texts, after, want, line))
+        self.assertEqual(problems, [], "%d of %d records disagree" % (len(problems),
+                                                                      len(answered)))
+        _, want_err, want_status = expected(failures)
+        self.assertEqual(err_lines, want_err.split(eol())[:-1])
+        self.assertEqual(status, want_status)
+
+    def test_same_answers_as_the_dialogue(self):
+        self.assertListAgrees(self.answered())
+
+    def test_same_answers_with_the_decimal_comma(self):
+        with_comma = [([text.replace(".", ",") for text in texts], answer)
+                      for texts, answer in self.answered()
+                      if not any("," in text for text in texts)]
+        self.assertListAgrees(with_comma, "--decimal-comma")
+
+
 POINTS = (b"# osnowa: nazwa X Y [H] [kod]\n"
           b"S1 100 100 250.50 ST\n"
           b"P1 110 110\n"
@@ -696,7 +863,7 @@ class ListOfPoints(ListTest):
         for name, file_name, message in [
                 ("missing", "brak.txt", b"File not found"),
                 ("missing, in a folder", "dane/brak.txt", b"File not found"),
-                ("a folder", "dane", self.FOLDER_ERROR[test_kat.PLATFORM])]:
+                ("a folder", "dane", self.FOLDER_ERROR[harness.PLATFORM])]:
             with self.subTest(name):
                 self.assertStopsBeforeInput(["--list", "--points", file_name],
                                             b"kat: %s: %s" % (file_name.encode(), message), 1,
@@ -858,15 +1025,8 @@ class Output(ListTest):
         skip_under_wine(self, "terminal")
         # Standard input and output on one terminal, in line mode without
         # echo or output translation; standard error on a terminal of its own.
-        master, slave = pty.openpty()
-        error_master, error_slave = pty.openpty()
-        for fd in (master, error_master):
-            self.addCleanup(os.close, fd)
-        attributes = termios.tcgetattr(slave)
-        attributes[1] &= ~termios.OPOST
-        attributes[3] &= ~(termios.ECHO | termios.ECHONL)
-        termios.tcsetattr(slave, termios.TCSANOW, attributes)
-        tty.setraw(error_slave)
+        master, slave = open_terminal(self, line_mode=True)
+        error_master, error_slave = open_terminal(self)
         try:
             proc = self.start(arguments=["--list"], stdin=slave, stdout=slave, stderr=error_slave)
             watch = Watcher(self, proc.pid)
@@ -1008,8 +1168,8 @@ def _project_version():
 
 
 if __name__ == "__main__":
-    _options, _argv = test_kat.configure(sys.argv, ("--kat-version",))
+    _options, _argv = harness.configure(sys.argv, ("--kat-version",))
     VERSION = _options.get("kat-version") or _project_version()
     if not VERSION:
         sys.exit("no version to expect (use --kat-version VERSION)")
-    unittest.main(argv=_argv, verbosity=2)
+    harness.run_tests(_argv)

@@ -1,14 +1,17 @@
 """A whole dialogue with an installed kat: the six coordinates of the
 README's example and Enter on standard input (a pipe), the exact bytes the
 end-to-end tests expect on standard output, nothing on standard error, and
-exit status 0. Shared by the installation and package checks."""
+exit status 0. Shared by the installation and package checks, which run
+with tests/e2e on the import path (PYTHONPATH), for harness.py."""
 
-import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
-from test_kat import TYPICAL_INPUT, TYPICAL_OUTPUT  # noqa: E402
+try:
+    from harness import TYPICAL_INPUT, TYPICAL_OUTPUT
+except ModuleNotFoundError:
+    sys.exit("the end-to-end tests' harness.py is not on the import path: run the "
+             "package checks with PYTHONPATH=tests/e2e (ctest sets it)")
 
 ENTER = b"\n"
 TIMEOUT = 10  # seconds; a run takes milliseconds

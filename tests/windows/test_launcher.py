@@ -9,6 +9,8 @@ compare the exact bytes and status.
 
 Usage: test_launcher.py --launcher launcher.exe --kat kat.exe [--runner wine-run]
                         [unittest args]
+with tests/e2e on the import path (PYTHONPATH; ctest sets it), for the
+end-to-end tests' harness.py and cases.
 """
 
 import argparse
@@ -17,11 +19,9 @@ import subprocess
 import sys
 import unittest
 
-TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(TESTS, "e2e"))
-import test_kat  # noqa: E402
-from test_kat import (ACCESS_DENIED, DISK_FULL, INVALID_INPUT,  # noqa: E402
-                      TYPICAL_INPUT, TYPICAL_OUTPUT, KatTest, io_error, prompts)
+import test_kat  # the dialogue's cases of an early end of input
+from harness import (ACCESS_DENIED, BEYOND_EOF, DISK_FULL, INVALID_INPUT, TYPICAL_INPUT,
+                     TYPICAL_OUTPUT, KatTest, io_error, prompts)
 
 ENTER = b"\n"
 # Seconds for one run; the launcher itself gives kat.exe a minute.
@@ -88,7 +88,7 @@ class Handles(KatTest):
         for name, data, shown in test_kat.EndOfInput.ENDS_TOO_EARLY:
             with self.subTest(name):
                 self.assertRun(launch("pipe pipe pipe", data), prompts(shown),
-                               test_kat.BEYOND_EOF)
+                               BEYOND_EOF)
         for name, data in test_kat.EndOfInput.ENDS_IN_TIME:
             with self.subTest(name):
                 self.assertRun(launch("pipe pipe pipe", data), TYPICAL_OUTPUT, None)
