@@ -347,6 +347,13 @@ def run_with_file_input(data, **popen_args):
         return out, err, status, os.lseek(f.fileno(), 0, os.SEEK_CUR)
 
 
+def non_blocking(fd):
+    """Puts the open file description of fd into non-blocking mode, as some
+    launchers hand a stream over: a read or write that would wait fails
+    with EAGAIN instead."""
+    fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
+
+
 def read_available(fd):
     """Everything that can be read from fd right now without blocking."""
     was_blocking = os.get_blocking(fd)

@@ -28,9 +28,10 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 
 import harness
-from harness import (BEYOND_EOF, CRLF, INVALID_INPUT, INVALID_OP, OVERFLOW, PROMPT_LINES,
+from harness import (non_blocking, BEYOND_EOF, CRLF, INVALID_INPUT, INVALID_OP, OVERFLOW, PROMPT_LINES,
                      TYPICAL_INPUT, TYPICAL_OUTPUT, KatTest, Watcher, abbreviated, default_signals,
                      expected_error, feed, full_output, need_tool, numbers, open_terminal,
                      peak_resident_kib, program_file_name, prompts, read_available, read_exactly,
@@ -550,6 +551,53 @@ class OutputTiming(KatTest):
         proc.stdin.write(b"\n")
         proc.stdin.close()
         self.assertEqual(self.wait(proc), 0)
+        self.assertEqual(proc.stderr.read(), b"")
+
+
+class NonBlockingStreams(KatTest):
+    """A standard stream in non-blocking mode, where a read or write that
+    would wait fails with EAGAIN: the dialogue waits until the stream is
+    ready and runs as with any other stream."""
+
+    def setUp(self):
+        skip_under_wine(self, "non-blocking pipes")
+
+    def test_input_typed_slowly(self):
+        r, w = os.pipe()
+        non_blocking(r)
+        try:
+            proc = self.start(stdin=r)
+        finally:
+            os.close(r)
+        for line in (TYPICAL_INPUT + b"\n").splitlines(keepends=True):
+            threading.Event().wait(0.03)
+            os.write(w, line)
+        os.close(w)
+        self.assertEqual(self.wait(proc), 0)
+        self.assertEqual((proc.stdout.read(), proc.stderr.read()), (TYPICAL_OUTPUT, b""))
+
+    def test_output_to_a_full_pipe(self):
+        """The pipe is full before the run starts, and its reader drains it
+        only later."""
+        r, w = os.pipe()
+        non_blocking(w)
+        filler = 0
+        try:
+            while True:
+                filler += os.write(w, b"x" * 4096)
+        except BlockingIOError:
+            pass
+        try:
+            proc = self.start(stdout=w)
+        finally:
+            os.close(w)
+        proc.stdin.write(TYPICAL_INPUT + b"\n")
+        proc.stdin.close()
+        threading.Event().wait(0.2)
+        received = b"".join(iter(lambda: os.read(r, 65536), b""))
+        os.close(r)
+        self.assertEqual(self.wait(proc), 0)
+        self.assertEqual(received, b"x" * filler + TYPICAL_OUTPUT)
         self.assertEqual(proc.stderr.read(), b"")
 
 

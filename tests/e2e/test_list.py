@@ -32,7 +32,7 @@ import threading
 
 import harness
 import test_kat  # the dialogue's cases, which the list must answer alike
-from harness import (KatTest, Watcher, expected_error, feed, open_terminal, peak_resident_kib,
+from harness import (non_blocking, KatTest, Watcher, expected_error, feed, open_terminal, peak_resident_kib,
                      read_available, read_exactly, run, run_with_file_input, skip_if_sanitized,
                      skip_under_wine, stream_in_state, under_wine)
 
@@ -1100,6 +1100,80 @@ class Output(ListTest):
                 result = self.run_list(b"", **stream_in_state(self, state, "stdin"))
                 message = b"kat: stdin: " + reason(expected_error(state))
                 self.assertEqual(result, (b"", text(message), 1))
+
+
+class UnusualStreams(ListTest):
+    """Streams and limits that some ways of starting a program bring."""
+
+    def setUp(self):
+        self.folder = self.temporary_folder()
+
+    def test_small_stack(self):
+        """The list keeps its buffers off the stack: it answers under a
+        stack limit of 64 KiB, with or without a coordinate list."""
+        skip_if_sanitized(self, "stack limit")
+        skip_under_wine(self, "stack limit")
+        self.write_file(self.folder, "punkty.txt", POINTS)
+
+        def small_stack():
+            resource.setrlimit(resource.RLIMIT_STACK, (64 * 1024, 64 * 1024))
+        self.assertResult(self.run_list(b"0 0 10 10 10 0\n", preexec_fn=small_stack),
+                          [b"50.0000"])
+        data, results = mixed_records(2000)
+        self.assertResult(self.run_list(data, preexec_fn=small_stack), results)
+        self.assertResult(self.run_list(b"S1 P1 P2\n", "--points", "punkty.txt",
+                                        cwd=self.folder, preexec_fn=small_stack),
+                          [b"S1 P1 P2 50.0000"])
+
+    def test_non_blocking_output_to_a_slow_reader(self):
+        """Standard output a non-blocking pipe that fills up while its reader
+        is slow: the program waits until the pipe takes more, and every
+        line arrives."""
+        skip_under_wine(self, "non-blocking pipes")
+        data, results = mixed_records(100_000)
+        out, err, status = expected(results)
+        r, w = os.pipe()
+        non_blocking(w)
+        try:
+            proc = self.start(arguments=["--list"], stdin=subprocess.PIPE, stdout=w)
+        finally:
+            os.close(w)
+        feeder = threading.Thread(target=lambda: (proc.stdin.write(data), proc.stdin.close()))
+        errors = []
+        drainer = threading.Thread(target=lambda: errors.append(proc.stderr.read()))
+        feeder.start()
+        drainer.start()
+        received = []
+        # Slowly at first, so that the pipe is full while the program writes.
+        for piece in iter(lambda: os.read(r, 4096), b""):
+            received.append(piece)
+            if len(received) < 100:
+                threading.Event().wait(0.002)
+        os.close(r)
+        feeder.join()
+        drainer.join()
+        self.assertEqual(self.wait(proc), status)
+        self.assertEqual(b"".join(received), out)
+        self.assertEqual(errors, [err])
+
+    def test_non_blocking_input_from_a_slow_writer(self):
+        """Standard input a non-blocking pipe whose writer is slow: the
+        program waits for the records to come instead of failing."""
+        skip_under_wine(self, "non-blocking pipes")
+        records = [b"0 0 10 10 10 0\n", b"0;0;-10;5;10;0\n", b"1 2 3\n", b"0 0 10 10 10 0"]
+        r, w = os.pipe()
+        non_blocking(r)
+        try:
+            proc = self.start(arguments=["--list"], stdin=r)
+        finally:
+            os.close(r)
+        for piece in records:
+            threading.Event().wait(0.05)
+            os.write(w, piece)
+        os.close(w)
+        self.assertEqual(self.wait(proc), 1)
+        self.assertEqual(proc.stdout.read(),
+                         expected([b"50.0000", b"170.4833", (3, found(3)), b"50.0000"])[0])
 
 
 class Memory(ListTest):
