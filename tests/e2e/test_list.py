@@ -967,13 +967,13 @@ class Output(ListTest):
         for device in ("pipe", "null device"):
             with self.subTest(device):
                 pipe = device == "pipe"
-                # Under Wine the program's threads wait and wake through the
-                # Wine server, whose messages count as written bytes too:
-                # only what reaches a pipe tells there.
+                # Under Wine the process talks to the Wine server, whose
+                # messages count as written bytes too: only what reaches a
+                # pipe tells there.
                 counted = not under_wine()
                 if not pipe and not counted:
                     self.skipTest("under Wine: the bytes the program writes to the null "
-                                  "device cannot be told from its threads' messages to the "
+                                  "device cannot be told from the process's messages to the "
                                   "Wine server")
                 proc = self.start(arguments=["--list"], **({} if pipe else dict(
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)))
