@@ -77,6 +77,10 @@ WINE_CANNOT = {
                          "hang the Wine server and every Wine run after it (all three "
                          "closed does); a Windows program gets no standard handle only "
                          "from a Windows starter",
+    "non-blocking pipes": "O_NONBLOCK on a pipe is a Linux file status flag, with no "
+                          "counterpart for a Windows program",
+    "stack limit": "a stack limit (RLIMIT_STACK) is a Linux process limit; a Windows "
+                   "program's stack size is set in its executable",
 }
 
 # What a sanitizer build spoils, for the tests that skip in it.
@@ -84,6 +88,8 @@ SANITIZER_SPOILS = {
     "resident size": "AddressSanitizer's shadow memory makes the resident size meaningless",
     "address space limit": "AddressSanitizer reserves more address space than any limit "
                            "tried",
+    "stack limit": "AddressSanitizer's instrumentation needs far more stack than the "
+                   "program",
 }
 
 
