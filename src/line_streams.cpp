@@ -109,18 +109,22 @@ bool LineWriter::bind() noexcept {
   return true;
 }
 
-void LineWriter::write_out() noexcept {
+void LineWriter::write_out(std::size_t count) noexcept {
   std::size_t taken = 0;
-  result_ = write_all(stream_, buffer_, length_, taken);
+  result_ = write_all(stream_, buffer_, count, taken);
   complete_lines_ += std::count(buffer_, buffer_ + taken, '\n');
-  length_ = 0;
+  // The line begun, if any, starts the next block.
+  std::memmove(buffer_, buffer_ + count, length_ - count);
+  length_ -= count;
+  line_start_ = line_start_ > count ? line_start_ - count : 0;
 }
 
 void LineWriter::write(std::string_view text) noexcept {
   if (failed() || (!bound_ && !bind())) return;
   while (!text.empty()) {
-    // Only a line longer than kMaxLine can fill the buffer.
-    if (length_ == kBufferSize) write_out();
+    // Full: the whole lines leave; only a line longer than the buffer
+    // leaves in pieces.
+    if (length_ == kBufferSize) write_out(line_start_ > 0 ? line_start_ : length_);
     if (failed()) return;
     const std::size_t count = std::min(kBufferSize - length_, text.size());
     std::memcpy(buffer_ + length_, text.data(), count);
@@ -132,7 +136,8 @@ void LineWriter::write(std::string_view text) noexcept {
 void LineWriter::end_line() noexcept {
   write(platform::text_line_end());
   if (failed()) return;
-  if (line_by_line_ || length_ > kBufferSize - kMaxLine) write_out();
+  line_start_ = length_;
+  if (line_by_line_) write_out(length_);
 }
 
 void LineWriter::write_line(std::span<const std::string_view> texts) noexcept {
@@ -141,7 +146,7 @@ void LineWriter::write_line(std::span<const std::string_view> texts) noexcept {
 }
 
 bool LineWriter::flush() noexcept {
-  if (!failed() && length_ > 0) write_out();
+  if (!failed() && length_ > 0) write_out(length_);
   return !failed();
 }
 

@@ -74,9 +74,8 @@ class LineReader {
 // write stops all output to the stream.
 class LineWriter {
  public:
+  // Also the longest line that is never split between two blocks.
   static constexpr std::size_t kBufferSize = 16 * 1024;
-  // The longest line that is never split between two blocks.
-  static constexpr std::size_t kMaxLine = 8 * 1024;
 
   explicit LineWriter(platform::StandardStream stream) noexcept : stream_(stream) {}
   LineWriter(const LineWriter&) = delete;
@@ -101,7 +100,8 @@ class LineWriter {
 
  private:
   bool bind() noexcept;
-  void write_out() noexcept;
+  // Writes out the first `count` bytes held.
+  void write_out(std::size_t count) noexcept;
 
   platform::StandardStream stream_;
   bool bound_ = false;
@@ -109,7 +109,8 @@ class LineWriter {
   IoResult result_;
   long long complete_lines_ = 0;
   std::size_t length_ = 0;
-  char buffer_[kBufferSize];  // only the first length_ bytes are ever read
+  std::size_t line_start_ = 0;  // where the line being written begins
+  char buffer_[kBufferSize];    // only the first length_ bytes are ever read
 };
 
 // Why a line longer than LineReader::kMaxLine fails.

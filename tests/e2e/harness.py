@@ -79,6 +79,8 @@ WINE_CANNOT = {
                          "from a Windows starter",
     "non-blocking pipes": "O_NONBLOCK on a pipe is a Linux file status flag, with no "
                           "counterpart for a Windows program",
+    "tracing the program's writes": "strace would trace Wine's own calls, not the "
+                                    "program's WriteFile calls",
     "stack limit": "a stack limit (RLIMIT_STACK) is a Linux process limit; a Windows "
                    "program's stack size is set in its executable",
 }

@@ -32,7 +32,7 @@ import threading
 
 import harness
 import test_kat  # the dialogue's cases, which the list must answer alike
-from harness import (non_blocking, KatTest, Watcher, expected_error, feed, open_terminal, peak_resident_kib,
+from harness import (non_blocking, need_tool, KatTest, Watcher, expected_error, feed, open_terminal, peak_resident_kib,
                      read_available, read_exactly, run, run_with_file_input, skip_if_sanitized,
                      skip_under_wine, stream_in_state, under_wine)
 
@@ -1009,6 +1009,34 @@ class Output(ListTest):
                 if pipe:
                     self.assertEqual(proc.stdout.read(), out[written_out:])
                     self.assertEqual(proc.stderr.read(), err)
+
+    def test_blocks_are_filled(self):
+        """Each write to a pipe is as many whole lines as fit in a block:
+        none ends in mid-line, none is larger than a block, and each but the
+        last leaves less room than the longest line. Seen by strace."""
+        skip_under_wine(self, "tracing the program's writes")
+        tracer = need_tool(self, "strace")
+        data, results = mixed_records(20_000)
+        out, err, status = expected(results)
+        longest = max(len(line) for line in out.splitlines(keepends=True))
+        trace = os.path.join(tempfile.mkdtemp(), "writes")
+        self.addCleanup(shutil.rmtree, os.path.dirname(trace), ignore_errors=True)
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        result = self.run_list(data, env=env, prefix=[tracer, "-o", trace, "-e", "trace=write",
+                                                      "-e", "signal=none", "-qq"])
+        self.assertEqual(result, (out, err, status))
+        with open(trace, "rb") as f:
+            sizes = [int(m.group(1)) for m in re.finditer(rb"^write\(1, .*\) = (\d+)$",
+                                                          f.read(), re.MULTILINE)]
+        self.assertEqual(sum(sizes), len(out))
+        self.assertGreater(len(sizes), 2)
+        written = 0
+        for size in sizes:
+            written += size
+            self.assertLessEqual(size, BLOCK)
+            self.assertEqual(out[written - 1:written], b"\n", "a block ends in mid-line")
+        for size in sizes[:-1]:
+            self.assertGreater(size, BLOCK - longest, "a block left room for another line")
 
     # the records typed one by one, and what each gives
     TYPED = [(b"abc", Fails(found(1))), (RECORD, ANGLE), (b"# comment", None), (b"", None),
