@@ -66,7 +66,7 @@ class ListRun {
           answer.fail({kLineTooLong.view()});
           break;
         case LineReader::Status::line:
-          if (job.points != nullptr) names_ahead_.fetch(input_, *job.points, 3);
+          if (job.points != nullptr) names_ahead_.fetch(input_, *job.points);
           if (is_blank_or_comment(input_.line())) continue;
           answer_record(input_.line(), job, answer);
           break;
@@ -94,7 +94,7 @@ class ListRun {
   PointTable points_;
   LineReader input_{platform::standard_input_file()};
   LineReader::Status input_status_ = LineReader::Status::line;
-  NamesAhead names_ahead_;
+  NamesAhead names_ahead_{3, true};  // the three names of a record, to be found
   bool any_failed_ = false;
   LineWriter output_{platform::StandardStream::output};
   LineWriter errors_{platform::StandardStream::error};

@@ -8,8 +8,7 @@
 
 namespace kat {
 
-void NamesAhead::fetch(const LineReader& reader, const PointTable& points,
-                       std::size_t names) noexcept {
+void NamesAhead::fetch(const LineReader& reader, const PointTable& points) noexcept {
   ++given_;
   const std::string_view ahead = reader.read_ahead();
   const unsigned long long begin = reader.read_ahead_position();
@@ -20,7 +19,7 @@ void NamesAhead::fetch(const LineReader& reader, const PointTable& points,
   }
   // Half-way, the slots fetched earlier have come.
   const unsigned long long half_way = given_ + kDistance / 2;
-  if (half_way <= looked_) {
+  if (records_ && half_way <= looked_) {
     const Line& line = lines_[half_way % kDistance];
     for (std::size_t i = 0; i < line.count; ++i) points.fetch_record(line.hashes[i]);
   }
@@ -32,8 +31,8 @@ void NamesAhead::fetch(const LineReader& reader, const PointTable& points,
     if (line_end == nullptr) break;
     std::string_view fields[kMaxNames];
     Line& line = lines_[++looked_ % kDistance];
-    line.count = std::min({split_fields({next, static_cast<std::size_t>(line_end - next)}, fields),
-                           names, kMaxNames});
+    line.count =
+        std::min(split_fields({next, static_cast<std::size_t>(line_end - next)}, fields), names_);
     for (std::size_t i = 0; i < line.count; ++i) {
       line.hashes[i] = points.hash_of(fields[i]);
       points.fetch_slot(line.hashes[i]);

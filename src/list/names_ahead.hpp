@@ -19,10 +19,15 @@ class NamesAhead {
   static constexpr unsigned kDistance = 16;
   static constexpr std::size_t kMaxNames = 3;
 
-  // Called after each line the reader gives: fetches for the first `names`
-  // fields of the lines ahead what their lookups will read. What it
-  // fetches decides nothing but how long a lookup waits.
-  void fetch(const LineReader& reader, const PointTable& points, std::size_t names) noexcept;
+  // For the first `names` fields of each line: their slots, and for names
+  // to be found (not added) their records too.
+  NamesAhead(std::size_t names, bool records) noexcept
+      : names_(names < kMaxNames ? names : kMaxNames), records_(records) {}
+
+  // Called after each line the reader gives: fetches for the lines ahead
+  // what their lookups will read. What it fetches decides nothing but how
+  // long a lookup waits.
+  void fetch(const LineReader& reader, const PointTable& points) noexcept;
 
  private:
   struct Line {
@@ -30,6 +35,8 @@ class NamesAhead {
     std::size_t count;
   };
 
+  std::size_t names_;
+  bool records_;
   unsigned long long given_ = 0;   // the lines the reader has given
   unsigned long long looked_ = 0;  // the lines looked at, those given included
   unsigned long long next_ = 0;    // where in the input the next line to look at begins

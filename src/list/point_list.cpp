@@ -46,7 +46,7 @@ class PointList {
         case LineReader::Status::too_long:
           return fail(reader.line_number(), {kLineTooLong.view()});
         case LineReader::Status::line:
-          names_ahead_.fetch(reader, points_, 1);
+          names_ahead_.fetch(reader, points_);
           if (is_blank_or_comment(reader.line())) continue;
           if (!add_point(reader.line(), reader.line_number())) return false;
       }
@@ -93,7 +93,7 @@ class PointList {
   char decimal_point_;
   PointTable& points_;
   LineWriter& errors_;
-  NamesAhead names_ahead_;
+  NamesAhead names_ahead_{1, false};  // each line's name, to be added
 };
 
 }  // namespace

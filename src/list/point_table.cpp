@@ -101,8 +101,12 @@ void PointTable::fetch_slot(std::uint32_t hash) const noexcept {
 
 void PointTable::fetch_record(std::uint32_t hash) const noexcept {
   if (index_size_ == 0) return;
-  const std::uint64_t value = index_[hash & (index_size_ - 1)];
-  if (value != 0) __builtin_prefetch(&record_at(value));
+  // The first record whose hash is the name's: the probe's slots are
+  // nearly always in the one fetched already.
+  const std::size_t mask = index_size_ - 1;
+  for (std::size_t slot = hash & mask; index_[slot] != 0; slot = (slot + 1) & mask) {
+    if (index_[slot] >> 32 == hash) return __builtin_prefetch(&record_at(index_[slot]));
+  }
 }
 
 const PlanePoint* PointTable::find(std::string_view name) const noexcept {
