@@ -1,9 +1,12 @@
 // What the command line asks for. A pure function, no I/O.
 //
 // Without arguments kat holds its dialogue; `kat --list` computes a whole
-// list of records; -h or --help and --version answer at once. Arguments
-// are read from left to right, and the first that cannot be taken stops
-// the reading.
+// list of records, from standard input or from the job files named, and so
+// does `kat FILE...` (a file dropped on the program); -h or --help and
+// --version answer at once. Arguments are read from left to right, and the
+// first that cannot be taken stops the reading. Any argument that is not
+// an option, "-" for standard input among them, and every argument after
+// "--", names a job file.
 #pragma once
 
 #include <span>
@@ -22,10 +25,10 @@ enum class FrontEnd {
 enum class UsageError {
   none,
   unknown_option,       // an argument that begins with "-" and is no option of kat
-  unexpected_argument,  // an argument that is not an option
+  unexpected_argument,  // an empty argument, which names no file, or "--" alone
   missing_value,        // --points as the last argument
   unwanted_value,       // --NAME=VALUE for an option that takes no value
-  needs_list,           // --points or --decimal-comma without --list
+  needs_list,           // --points or --decimal-comma without --list or a job file
   repeated,             // an option given twice
 };
 
@@ -33,6 +36,9 @@ struct ListOptions {
   bool decimal_comma = false;
   // The coordinate list's file name, or nullptr for records of coordinates.
   const char* points_file = nullptr;
+  // The job files in the order given, "-" for standard input; none:
+  // standard input.
+  std::span<const char* const> job_files;
 };
 
 struct CommandLine {
@@ -43,6 +49,8 @@ struct CommandLine {
   std::string_view subject;
 };
 
-CommandLine parse_command_line(std::span<const char* const> arguments) noexcept;
+// Moves the job files' names, in their order, to the end of `arguments`,
+// where `list.job_files` shows them.
+CommandLine parse_command_line(std::span<const char*> arguments) noexcept;
 
 }  // namespace kat

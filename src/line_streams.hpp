@@ -29,9 +29,12 @@ class LineReader {
     too_long,  // the next line was longer than kMaxLine, and has been skipped
     end,       // the input has ended
     failed,    // a read failed: error() tells why
+    stray_end_mark,
   };
+  enum class EndMark { ends_input, only_at_end };
 
-  explicit LineReader(platform::FileHandle file) noexcept : file_(file) {}
+  LineReader(platform::FileHandle file, EndMark) noexcept : file_(file) {}
+  int long_line_lead() const noexcept { return 'x'; }
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 

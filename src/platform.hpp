@@ -62,7 +62,8 @@ ErrorMeaning meaning_of(int error) noexcept;
 // The arguments the program was started with, after its own name, as
 // NUL-terminated texts: bytes as given on Linux, UTF-8 on Windows (from
 // the system's UTF-16 command line, so that any file name survives).
-std::span<const char* const> arguments(int argc, char** argv) noexcept;
+// The command line may reorder them.
+std::span<const char*> arguments(int argc, char** argv) noexcept;
 
 // A file read by name, and standard input read as a file: a platform
 // handle held in an integer.

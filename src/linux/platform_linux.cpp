@@ -125,10 +125,12 @@ bool is_terminal(StandardStream stream) noexcept {
   return isatty(descriptor_of(stream)) == 1;
 }
 
-std::span<const char* const> arguments(int argc, char** argv) noexcept {
+std::span<const char*> arguments(int argc, char** argv) noexcept {
   // A starter may give no arguments at all, not even the program's name.
   if (argc < 2) return {};
-  return {argv + 1, static_cast<std::size_t>(argc - 1)};
+  // char* and const char* are similar types: the array may be reached as
+  // either.
+  return {const_cast<const char**>(argv + 1), static_cast<std::size_t>(argc - 1)};
 }
 
 FileHandle standard_input_file() noexcept {

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "line_streams.hpp"
 #include "list/fields.hpp"
+#include "list/header.hpp"
 #include "list/messages.hpp"
 #include "list/names_ahead.hpp"
 #include "list/point_list.hpp"
@@ -20,80 +22,139 @@ namespace {
 constexpr std::string_view kStandardInput = "stdin";
 constexpr std::string_view kStandardOutput = "stdout";
 
-// A run of the list: the coordinate list, if one is named, then each record
-// of standard input read, answered and written in turn.
+static_assert(LineReader::kMaxLine <= kMaxRecordLine, "a record's quoted fields fit its room");
+
+// A run of the list: the coordinate list, if one is named, then each job
+// file in turn, each of its records read, answered and written.
 class ListRun {
  public:
   // Returns the exit status.
   int run(const ListOptions& options) noexcept {
     const char decimal_point = options.decimal_comma ? ',' : '.';
-    if (options.points_file != nullptr &&
-        !read_point_list(options.points_file, decimal_point, points_, errors_)) {
-      errors_.flush();
-      return 1;
+    if (options.points_file != nullptr) {
+      switch (read_point_list(options.points_file, decimal_point, points_, errors_)) {
+        case PointListRead::read:
+          break;
+        case PointListRead::lines_failed:
+          any_failed_ = true;
+          break;
+        case PointListRead::stopped:
+          errors_.flush();
+          return 1;
+      }
     }
-    // Standard input closed, or of a kind that cannot be told: told as the
-    // dialogue tells it.
-    platform::Device device;
-    if (!platform::bind(platform::StandardStream::input, device)) {
-      report_stream_failure(errors_, kStandardInput, IoResult::program(io_result::kInputNotBound));
-      errors_.flush();
-      return 1;
+    job_.format.decimal_point = decimal_point;
+    job_.points = options.points_file != nullptr ? &points_ : nullptr;
+    if (options.job_files.empty()) {
+      answer_standard_input();
+    } else {
+      for (const char* const name : options.job_files) {
+        if (std::string_view(name) == "-") {
+          answer_standard_input();
+        } else {
+          answer_file(name);
+        }
+        if (output_.failed()) break;
+      }
     }
-    answer_records({decimal_point, options.points_file != nullptr ? &points_ : nullptr});
-    if (output_.failed()) return stop();
-    if (input_status_ == LineReader::Status::failed) {
-      report_stream_failure(errors_, kStandardInput, IoResult::platform(input_.error()));
-      output_.flush();
-      return stop();
-    }
-    if (!output_.flush()) return stop();
+    if (output_.failed() || !output_.flush()) return stop();
     errors_.flush();
     return any_failed_ ? 1 : 0;
   }
 
  private:
-  // Until the input ends or fails, or a write fails.
-  void answer_records(const ListJob& job) noexcept {
-    RecordAnswer answer;
+  void answer_standard_input() noexcept {
+    // Standard input closed, or of a kind that cannot be told: told as the
+    // dialogue tells it.
+    platform::Device device;
+    if (!platform::bind(platform::StandardStream::input, device)) {
+      report_stream_failure(errors_, kStandardInput, IoResult::program(io_result::kInputNotBound));
+      any_failed_ = true;
+      return;
+    }
+    // A typed Ctrl+Z ends what is typed.
+    answer_records(kStandardInput, platform::standard_input_file(),
+                   platform::is_terminal(platform::StandardStream::input)
+                       ? LineReader::EndMark::ends_input
+                       : LineReader::EndMark::only_at_end);
+  }
+
+  void answer_file(const char* path) noexcept {
+    const platform::OpenedFile file = platform::open_for_reading(path);
+    if (!file.opened) {
+      report_stream_failure(errors_, path, IoResult::platform(file.error));
+      any_failed_ = true;
+      return;
+    }
+    answer_records(path, file.handle, LineReader::EndMark::only_at_end);
+    platform::close_file(file.handle);
+  }
+
+  // The records of one job file, until it ends or fails, or a write fails.
+  void answer_records(std::string_view source, platform::FileHandle file,
+                      LineReader::EndMark end_mark) noexcept {
+    LineReader& input = reader_.emplace(file, end_mark);
+    names_ahead_ = NamesAhead(3, true);
+    bool separator_known = false;
+    // A job of coordinates may begin with a header; one of names has none.
+    bool header_checked = job_.points != nullptr;
     for (;;) {
-      input_status_ = input_.next();
-      switch (input_status_) {
+      switch (input.next()) {
         case LineReader::Status::end:
+          return;
         case LineReader::Status::failed:
+          report_stream_failure(errors_, source, IoResult::platform(input.error()));
+          any_failed_ = true;
           return;
         case LineReader::Status::too_long:
-          answer.fail({kLineTooLong.view()});
+          if (is_blank_or_comment_lead(input.long_line_lead())) continue;
+          answer_.fail({kLineTooLong.view()});
           break;
-        case LineReader::Status::line:
-          if (job.points != nullptr) names_ahead_.fetch(input_, *job.points);
-          if (is_blank_or_comment(input_.line())) continue;
-          answer_record(input_.line(), job, answer);
+        case LineReader::Status::stray_end_mark:
+          answer_.fail({kStrayEndMark});
           break;
+        case LineReader::Status::line: {
+          if (job_.points != nullptr)
+            names_ahead_.fetch(input, *job_.points, job_.format.separator);
+          const std::string_view line = input.line();
+          if (is_blank_or_comment(line)) continue;
+          if (!separator_known) {
+            job_.format.separator = separator_of(line, job_.format.decimal_point);
+            separator_known = true;
+          }
+          if (!header_checked) {
+            header_checked = true;
+            if (is_coordinates_header(line, job_.format, answer_.field_room)) continue;
+          }
+          if (!answer_record(line, job_, answer_)) continue;
+          break;
+        }
       }
-      output_.write_line(answer.line());
-      if (answer.failed()) {
-        any_failed_ = true;
-        report_line_failure(errors_, kStandardInput, input_.line_number(), answer.reason());
-      }
+      write_answer(source, input.line_number());
       if (output_.failed()) return;
     }
   }
 
-  // Standard input or standard output has failed: nothing more is written.
+  void write_answer(std::string_view source, long long line_number) noexcept {
+    if (!answer_.failed()) return output_.write_line(answer_.line());
+    write_escaped_line(output_, answer_.line());
+    any_failed_ = true;
+    report_line_failure(errors_, source, line_number, answer_.reason());
+  }
+
+  // Standard output has failed: nothing more is written.
   int stop() noexcept {
-    if (output_.failed()) {
-      report_stream_failure(
-          errors_, kStandardOutput, output_.result(),
-          {" (", integer_text(output_.complete_lines()).view(), " complete lines written)"});
-    }
+    report_stream_failure(
+        errors_, kStandardOutput, output_.result(),
+        {" (", integer_text(output_.complete_lines()).view(), " complete lines written)"});
     errors_.flush();
     return 1;
   }
 
   PointTable points_;
-  LineReader input_{platform::standard_input_file()};
-  LineReader::Status input_status_ = LineReader::Status::line;
+  ListJob job_;
+  std::optional<LineReader> reader_;
+  RecordAnswer answer_;
   NamesAhead names_ahead_{3, true};  // the three names of a record, to be found
   bool any_failed_ = false;
   LineWriter output_{platform::StandardStream::output};

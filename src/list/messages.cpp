@@ -7,22 +7,77 @@ namespace kat {
 
 using namespace std::string_view_literals;
 
+namespace {
+
+bool is_control(char byte) noexcept {
+  const auto value = static_cast<unsigned char>(byte);
+  return value < 0x20 || value == 0x7F;
+}
+
+// The text, each control byte in it escaped.
+void write_escaped(LineWriter& writer, std::string_view text) noexcept {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  while (!text.empty()) {
+    std::size_t plain = 0;
+    while (plain < text.size() && !is_control(text[plain])) ++plain;
+    writer.write(text.substr(0, plain));
+    if (plain == text.size()) return;
+    const auto byte = static_cast<unsigned char>(text[plain]);
+    if (byte == '\r') {
+      writer.write("\\r");
+    } else if (byte == '\t') {
+      writer.write("\\t");
+    } else if (byte == '\n') {
+      writer.write("\\n");
+    } else {
+      const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      writer.write({escaped, sizeof escaped});
+    }
+    text.remove_prefix(plain + 1);
+  }
+}
+
+void write_escaped(LineWriter& writer, std::span<const std::string_view> parts) noexcept {
+  for (const std::string_view part : parts) write_escaped(writer, part);
+}
+
+void write_source(LineWriter& errors, std::string_view source) noexcept {
+  errors.write("kat: ");
+  write_escaped(errors, source);
+}
+
+}  // namespace
+
 void report_line_failure(LineWriter& errors, std::string_view source, long long line,
                          std::span<const std::string_view> reason) noexcept {
+  write_source(errors, source);
   // The number's text a variable of its own: a temporary in the range of
   // a for statement would not live through the loop.
   const IntegerText number = integer_text(line);
-  for (const std::string_view part : {"kat: "sv, source, ":"sv, number.view(), ": "sv}) {
-    errors.write(part);
-  }
-  errors.write_line(reason);
+  for (const std::string_view part : {":"sv, number.view(), ": "sv}) errors.write(part);
+  write_escaped(errors, reason);
+  errors.end_line();
+}
+
+void report_source_failure(LineWriter& errors, std::string_view source, Reason message) noexcept {
+  write_source(errors, source);
+  errors.write(": ");
+  write_escaped(errors, std::span(message.begin(), message.size()));
+  errors.end_line();
 }
 
 void report_stream_failure(LineWriter& errors, std::string_view source, IoResult result,
                            Reason more) noexcept {
-  for (const std::string_view part : {"kat: "sv, source, ": "sv}) errors.write(part);
+  write_source(errors, source);
+  errors.write(": ");
   errors.write(io_error_message(result).view());
-  errors.write_line(more);
+  write_escaped(errors, std::span(more.begin(), more.size()));
+  errors.end_line();
+}
+
+void write_escaped_line(LineWriter& output, std::span<const std::string_view> parts) noexcept {
+  write_escaped(output, parts);
+  output.end_line();
 }
 
 }  // namespace kat

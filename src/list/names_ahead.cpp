@@ -8,7 +8,8 @@
 
 namespace kat {
 
-void NamesAhead::fetch(const LineReader& reader, const PointTable& points) noexcept {
+void NamesAhead::fetch(const LineReader& reader, const PointTable& points,
+                       Separator separator) noexcept {
   ++given_;
   const std::string_view ahead = reader.read_ahead();
   const unsigned long long begin = reader.read_ahead_position();
@@ -31,8 +32,13 @@ void NamesAhead::fetch(const LineReader& reader, const PointTable& points) noexc
     if (line_end == nullptr) break;
     std::string_view fields[kMaxNames];
     Line& line = lines_[++looked_ % kDistance];
-    line.count =
-        std::min(split_fields({next, static_cast<std::size_t>(line_end - next)}, fields), names_);
+    // Without room for quoted names with doubled quotes: those are found
+    // without being fetched.
+    const SplitLine split =
+        split_fields({next, static_cast<std::size_t>(line_end - next)}, separator, fields, {});
+    const std::size_t stored =
+        split.error == FieldError::none ? split.count : split.error_field - 1;
+    line.count = std::min(stored, names_);
     for (std::size_t i = 0; i < line.count; ++i) {
       line.hashes[i] = points.hash_of(fields[i]);
       points.fetch_slot(line.hashes[i]);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "line_streams.hpp"
+#include "list/fields.hpp"
 #include "list/point_table.hpp"
 
 namespace kat {
@@ -27,7 +28,8 @@ class NamesAhead {
   // Called after each line the reader gives: fetches for the lines ahead
   // what their lookups will read. What it fetches decides nothing but how
   // long a lookup waits.
-  void fetch(const LineReader& reader, const PointTable& points) noexcept;
+  // The lines' fields are separated by `separator`.
+  void fetch(const LineReader& reader, const PointTable& points, Separator separator) noexcept;
 
  private:
   struct Line {

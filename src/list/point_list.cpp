@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "list/fields.hpp"
+#include "list/header.hpp"
 #include "list/messages.hpp"
 #include "list/names_ahead.hpp"
 #include "list/record.hpp"
@@ -16,25 +17,30 @@ namespace {
 class PointList {
  public:
   PointList(const char* path, char decimal_point, PointTable& points, LineWriter& errors) noexcept
-      : path_(path), decimal_point_(decimal_point), points_(points), errors_(errors) {}
+      : path_(path),
+        points_(points),
+        errors_(errors),
+        file_(platform::open_for_reading(path)),
+        reader_(file_.handle, LineReader::EndMark::only_at_end) {
+    format_.decimal_point = decimal_point;
+  }
+  ~PointList() {
+    if (file_.opened) platform::close_file(file_.handle);
+  }
+  PointList(const PointList&) = delete;
+  PointList& operator=(const PointList&) = delete;
 
-  // Reads every point of the list into the table. Returns false, after
-  // telling why, when the list cannot be read or a line of it is not a
-  // point, or a name is defined twice.
-  bool read() noexcept {
-    const platform::OpenedFile file = platform::open_for_reading(path_.data());
-    if (!file.opened) {
-      report_stream_failure(errors_, path_, IoResult::platform(file.error));
-      return false;
+  PointListRead read() noexcept {
+    if (!file_.opened) {
+      report_stream_failure(errors_, path_, IoResult::platform(file_.error));
+      return PointListRead::stopped;
     }
-    // The reader's buffer is too large for a small stack.
-    const std::unique_ptr<LineReader> reader(new (std::nothrow) LineReader(file.handle));
-    const bool read = reader != nullptr ? read_lines(*reader) : out_of_memory();
-    platform::close_file(file.handle);
-    return read;
+    if (!read_lines(reader_)) return PointListRead::stopped;
+    return lines_failed_ ? PointListRead::lines_failed : PointListRead::read;
   }
 
  private:
+  // Returns false when the list stops.
   bool read_lines(LineReader& reader) noexcept {
     for (;;) {
       switch (reader.next()) {
@@ -44,63 +50,127 @@ class PointList {
           report_stream_failure(errors_, path_, IoResult::platform(reader.error()));
           return false;
         case LineReader::Status::too_long:
-          return fail(reader.line_number(), {kLineTooLong.view()});
+          if (is_blank_or_comment_lead(reader.long_line_lead())) continue;
+          fail(reader.line_number(), {kLineTooLong.view()});
+          continue;
+        case LineReader::Status::stray_end_mark:
+          fail(reader.line_number(), {kStrayEndMark});
+          continue;
         case LineReader::Status::line:
-          names_ahead_.fetch(reader, points_);
+          names_ahead_.fetch(reader, points_, format_.separator);
           if (is_blank_or_comment(reader.line())) continue;
-          if (!add_point(reader.line(), reader.line_number())) return false;
+          if (!read_line(reader.line(), reader.line_number())) return false;
       }
     }
   }
 
-  bool add_point(std::string_view line, long long line_number) noexcept {
-    std::string_view fields[3];
-    const std::size_t count = split_fields(line, fields);
-    if (count < 3) {
-      return fail(line_number, {"Expected a name, X and Y, found ", integer_text(count).view(),
-                                count == 1 ? " field" : " fields"});
+  // Returns false when memory ran out.
+  bool read_line(std::string_view line, long long line_number) noexcept {
+    if (!separator_known_) {
+      format_.separator = separator_of(line, format_.decimal_point);
+      separator_known_ = true;
+    }
+    std::string_view fields[kMaxHeaderFields];
+    const SplitLine split = split_fields(line, format_.separator, fields, room_);
+    if (split.empty && split.error == FieldError::none) return true;
+    if (!header_checked_) {
+      header_checked_ = true;
+      switch (point_list_header(fields, split.count, format_, columns_)) {
+        case Header::none:
+          break;
+        case Header::named:
+          return true;
+        case Header::unnamed:
+          fail(line_number, {"A header line without the columns Nr, X and Y"});
+          return true;
+      }
+    }
+    // The name, when the line holds one.
+    const std::string_view name =
+        split.count > columns_.name &&
+                (split.error == FieldError::none || split.error_field > columns_.name + 1)
+            ? fields[columns_.name]
+            : std::string_view();
+    if (!read_point(fields, split, name, line_number) && !name.empty() &&
+        points_.add_unreadable(name, line_number) == PointTable::Added::out_of_memory) {
+      out_of_memory();
+    }
+    return !memory_ran_out_;
+  }
+
+  // Adds the line's point; false when it is not one, after telling why,
+  // or when memory ran out.
+  bool read_point(std::span<const std::string_view> fields, const SplitLine& split,
+                  std::string_view name, long long line_number) noexcept {
+    if (split.error != FieldError::none) {
+      return fail(line_number, {"Field ", integer_text(split.error_field).view(), ": ",
+                                field_error_reason(split.error)});
+    }
+    const std::size_t needed = columns_.needed();
+    if (split.count < needed) {
+      if (needed == 3) {
+        return fail(line_number,
+                    {"Expected a name, X and Y, found ", integer_text(split.count).view(),
+                     split.count == 1 ? " field" : " fields"});
+      }
+      return fail(line_number,
+                  {"Expected ", integer_text(needed).view(),
+                   " fields as the header names them, found ", integer_text(split.count).view()});
     }
     // A name is at least one byte, so that a record of names reads as three.
-    if (fields[0].empty()) return fail(line_number, {"Empty point name"});
-    const CoordinateValue x = read_coordinate(fields[1], decimal_point_);
-    const CoordinateValue y = read_coordinate(fields[2], decimal_point_);
-    const RecordFailure failure = x.failure != RecordFailure::none ? x.failure : y.failure;
-    if (failure != RecordFailure::none) return fail(line_number, {failure_reason(failure)});
-    long long first_line = 0;
-    switch (points_.add(fields[0], {x.value, y.value}, line_number, first_line)) {
-      case PointTable::Added::added:
-        return true;
-      case PointTable::Added::duplicate:
-        return fail(line_number, {"Point \"", fields[0], "\" defined again (first on line ",
-                                  integer_text(first_line).view(), ")"});
-      case PointTable::Added::out_of_memory:
-        break;
+    if (name.empty()) return fail(line_number, {"Empty point name"});
+    PlanePoint point;
+    for (const std::size_t column : {columns_.x, columns_.y}) {
+      const CoordinateValue coordinate = read_coordinate(fields[column], format_);
+      if (coordinate.failure != RecordFailure::none) {
+        return fail(line_number, {"field ", integer_text(column + 1).view(), " \"", fields[column],
+                                  "\": ", failure_reason(coordinate.failure)});
+      }
+      (column == columns_.x ? point.x : point.y) = coordinate.value;
     }
-    return out_of_memory();
+    long long first_line = 0;
+    return points_.add(name, point, line_number, first_line) != PointTable::Added::out_of_memory ||
+           out_of_memory();
   }
 
   bool out_of_memory() noexcept {
-    errors_.write_line({"kat: ", path_, ": Not enough memory"});
+    report_source_failure(errors_, path_, {"Not enough memory"});
+    memory_ran_out_ = true;
     return false;
   }
 
   bool fail(long long line_number, Reason reason) noexcept {
     report_line_failure(errors_, path_, line_number, reason);
+    lines_failed_ = true;
     return false;
   }
 
   std::string_view path_;
-  char decimal_point_;
+  FileFormat format_;
+  bool separator_known_ = false;
+  bool header_checked_ = false;
+  PointColumns columns_;
   PointTable& points_;
   LineWriter& errors_;
+  platform::OpenedFile file_;
+  LineReader reader_;
+  bool lines_failed_ = false;
+  bool memory_ran_out_ = false;
+  char room_[LineReader::kMaxLine];
   NamesAhead names_ahead_{1, false};  // each line's name, to be added
 };
 
 }  // namespace
 
-bool read_point_list(const char* path, char decimal_point, PointTable& points,
-                     LineWriter& errors) noexcept {
-  return PointList(path, decimal_point, points, errors).read();
+PointListRead read_point_list(const char* path, char decimal_point, PointTable& points,
+                              LineWriter& errors) noexcept {
+  // The reader's buffer and the room for fields are too large for a small
+  // stack.
+  const std::unique_ptr<PointList> list(new (std::nothrow)
+                                            PointList(path, decimal_point, points, errors));
+  if (list != nullptr) return list->read();
+  report_source_failure(errors, path, {"Not enough memory"});
+  return PointListRead::stopped;
 }
 
 }  // namespace kat

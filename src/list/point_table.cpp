@@ -60,15 +60,56 @@ bool PointTable::grow_index() noexcept {
   return true;
 }
 
+PointTable::Record* PointTable::mutable_record(std::uint64_t slot) noexcept {
+  return const_cast<Record*>(&record_at(slot));
+}
+
+bool PointTable::find_slot(std::string_view name, std::uint32_t& hash, std::size_t& slot) noexcept {
+  if ((count_ + 1) * 2 > index_size_ && !grow_index()) return false;
+  hash = hash_(name);
+  slot = slot_of(name, hash);
+  return true;
+}
+
 PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long long line,
                                   long long& first_line) noexcept {
-  if ((count_ + 1) * 2 > index_size_ && !grow_index()) return Added::out_of_memory;
-  const std::uint32_t hash = hash_(name);
-  const std::size_t slot = slot_of(name, hash);
-  if (index_[slot] != 0) {
-    first_line = record_at(index_[slot]).line;
-    return Added::duplicate;
+  std::uint32_t hash = 0;
+  std::size_t slot = 0;
+  if (!find_slot(name, hash, slot)) return Added::out_of_memory;
+  if (index_[slot] == 0) {
+    return insert(name, hash, slot, {point, line, 0, PointState::defined});
   }
+  PointEntry& entry = mutable_record(index_[slot])->entry;
+  first_line = entry.line;
+  if (entry.state != PointState::defined) return Added::not_defined;
+  // The same bits: a point written twice in the same way, as an export
+  // of every measurement gives it. Zero and negative zero differ, as
+  // the signs of the differences they make can.
+  if (std::memcmp(&entry.point.x, &point.x, sizeof point.x) == 0 &&
+      std::memcmp(&entry.point.y, &point.y, sizeof point.y) == 0) {
+    return Added::same_again;
+  }
+  entry.state = PointState::ambiguous;
+  entry.other_line = line;
+  return Added::not_defined;
+}
+
+PointTable::Added PointTable::add_unreadable(std::string_view name, long long line) noexcept {
+  std::uint32_t hash = 0;
+  std::size_t slot = 0;
+  if (!find_slot(name, hash, slot)) return Added::out_of_memory;
+  if (index_[slot] == 0) {
+    return insert(name, hash, slot, {{0.0, 0.0}, line, 0, PointState::unreadable});
+  }
+  PointEntry& entry = mutable_record(index_[slot])->entry;
+  if (entry.state != PointState::defined) return Added::not_defined;
+  entry.state = PointState::unreadable;
+  entry.line = line;
+  return Added::added;
+}
+
+PointTable::Added PointTable::insert(std::string_view name, std::uint32_t hash, std::size_t slot,
+                                     const PointEntry& entry) noexcept {
   // The record, and room to start the next one aligned; its place must fit
   // the low half of a slot.
   const std::size_t place = records_size_;
@@ -87,7 +128,7 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long 
     records_ = static_cast<char*>(grown);
     records_capacity_ = larger;
   }
-  new (records_ + place) Record{point, line, name.size()};
+  new (records_ + place) Record{entry, name.size()};
   if (!name.empty()) std::memcpy(records_ + place + sizeof(Record), name.data(), name.size());
   records_size_ = end;
   index_[slot] = static_cast<std::uint64_t>(hash) << 32 | (place / kRecordAlignment + 1);
@@ -109,10 +150,10 @@ void PointTable::fetch_record(std::uint32_t hash) const noexcept {
   }
 }
 
-const PlanePoint* PointTable::find(std::string_view name) const noexcept {
+const PointEntry* PointTable::lookup(std::string_view name) const noexcept {
   if (count_ == 0) return nullptr;
   const std::uint64_t value = index_[slot_of(name, hash_(name))];
-  return value == 0 ? nullptr : &record_at(value).point;
+  return value == 0 ? nullptr : &record_at(value).entry;
 }
 
 }  // namespace kat

@@ -21,13 +21,28 @@ namespace kat {
 // and a running number.
 std::uint32_t hash_name(std::string_view name) noexcept;
 
+enum class PointState : unsigned char {
+  defined,     // the name has its point
+  ambiguous,   // defined on two lines with different coordinates
+  unreadable,  // named on a line of its list that cannot be read
+};
+
+// What the table holds for a name.
+struct PointEntry {
+  PlanePoint point;      // when defined
+  long long line;        // the line that defined it, or the line that cannot be read
+  long long other_line;  // when ambiguous, the line that defined it otherwise
+  PointState state;
+};
+
 class PointTable {
  public:
   using Hash = std::uint32_t (*)(std::string_view name) noexcept;
 
   enum class Added {
-    added,          // the point is in the table
-    duplicate,      // the name is defined already: the first definition stays
+    added,          // the name is in the table as asked
+    same_again,     // defined already with the same coordinates: one point
+    not_defined,    // the name is ambiguous or unreadable: it stays so
     out_of_memory,  // the table could not grow
   };
 
@@ -37,13 +52,25 @@ class PointTable {
   PointTable(const PointTable&) = delete;
   PointTable& operator=(const PointTable&) = delete;
 
-  // Adds the point `name`, defined on line `line` of its list. For a name
-  // defined already, `first_line` is set to the line of its definition.
+  // Adds the point `name`, defined on line `line` of its list. A name
+  // defined already with other coordinates (the same bits) becomes
+  // ambiguous; `first_line` is set to the line of its first definition.
   Added add(std::string_view name, PlanePoint point, long long line,
             long long& first_line) noexcept;
 
-  // The point of that name, or nullptr; valid until the next add().
-  const PlanePoint* find(std::string_view name) const noexcept;
+  // Makes `name` unreadable, named on line `line` that cannot be read,
+  // unless it is ambiguous or unreadable already.
+  Added add_unreadable(std::string_view name, long long line) noexcept;
+
+  // What the table holds for that name, or nullptr; valid until the next
+  // change.
+  const PointEntry* lookup(std::string_view name) const noexcept;
+
+  // The point of that name if it is defined, or nullptr.
+  const PlanePoint* find(std::string_view name) const noexcept {
+    const PointEntry* entry = lookup(name);
+    return entry != nullptr && entry->state == PointState::defined ? &entry->point : nullptr;
+  }
 
   std::size_t size() const noexcept { return count_; }
 
@@ -59,8 +86,7 @@ class PointTable {
   // The start of a record; the name's bytes follow it, and the next record
   // starts at the next multiple of kRecordAlignment.
   struct Record {
-    PlanePoint point;
-    long long line;
+    PointEntry entry;
     std::size_t name_length;
   };
   static constexpr std::size_t kRecordAlignment = alignof(Record);
@@ -70,6 +96,13 @@ class PointTable {
   // The index slot that holds the name's record, or the empty slot where
   // it belongs.
   std::size_t slot_of(std::string_view name, std::uint32_t hash) const noexcept;
+  Record* mutable_record(std::uint64_t slot) noexcept;
+  // Puts a new name in the table at its empty slot.
+  Added insert(std::string_view name, std::uint32_t hash, std::size_t slot,
+               const PointEntry& entry) noexcept;
+  // The slot of a name, made ready for a new one; `hash` set; false when
+  // the index could not grow.
+  bool find_slot(std::string_view name, std::uint32_t& hash, std::size_t& slot) noexcept;
   bool grow_index() noexcept;
 
   Hash hash_;

@@ -2,6 +2,7 @@
 
 #include "floating_point.hpp"
 #include "io_result.hpp"
+#include "list/digit_groups.hpp"
 #include "list/fields.hpp"
 #include "number_reader.hpp"
 
@@ -73,6 +74,19 @@ CoordinateValue read_coordinate(std::string_view text, char decimal_point) noexc
   return {0.0, RecordFailure::overflow};
 }
 
+CoordinateValue read_coordinate(std::string_view text, const FileFormat& format) noexcept {
+  if (!format.groups_digits()) return read_coordinate(text, format.decimal_point);
+  // One byte more than the longest number, so that a longer one is refused.
+  char room[kMaxNumberText + 1];
+  const UngroupedText ungrouped = ungroup_digits(text, room);
+  if (!ungrouped.grouped_well) return {0.0, RecordFailure::invalid_number};
+  return read_coordinate(ungrouped.text, format.decimal_point);
+}
+
+bool is_number(std::string_view text, const FileFormat& format) noexcept {
+  return read_coordinate(text, format).failure != RecordFailure::invalid_number;
+}
+
 RecordAngle angle_from_texts(std::span<const std::string_view, 6> texts,
                              char decimal_point) noexcept {
   double coordinates[6];
@@ -101,11 +115,24 @@ std::string_view failure_reason(RecordFailure failure) noexcept {
   return {};
 }
 
-void RecordAnswer::set(bool failed, const std::string_view* parts, std::size_t count) noexcept {
-  failed_ = failed;
-  count_ = 0;
-  if (failed) parts_[count_++] = "ERROR: ";
-  for (std::size_t i = 0; i < count; ++i) parts_[count_++] = parts[i];
+void RecordAnswer::fail(std::span<const std::string_view> prefix, const std::string_view* reason,
+                        std::size_t count) noexcept {
+  failed_ = true;
+  line_count_ = message_count_ = 0;
+  line_[line_count_++] = "ERROR: ";
+  for (const std::string_view part : prefix) message_[message_count_++] = part;
+  for (std::size_t i = 0; i < count; ++i) {
+    line_[line_count_++] = reason[i];
+    message_[message_count_++] = reason[i];
+  }
+}
+
+void RecordAnswer::fail_field(std::size_t field, std::string_view text,
+                              std::string_view reason) noexcept {
+  field_text_ = integer_text(field);
+  const std::string_view prefix[] = {"field ", field_text_.view(), " \"", text, "\": "};
+  static_assert(std::size(prefix) <= kMaxMessagePrefix);
+  fail(prefix, &reason, 1);
 }
 
 namespace {
@@ -117,40 +144,99 @@ std::string_view angle_field(double angle, RecordAnswer& answer) noexcept {
   return answer.angle_text.text();
 }
 
-void answer_coordinates(std::string_view line, char decimal_point, RecordAnswer& answer) noexcept {
-  std::string_view texts[6];
-  const std::size_t count = split_fields(line, texts);
-  if (count != 6) {
-    answer.count_text = integer_text(count);
-    return answer.fail({"Expected 6 numbers, found ", answer.count_text.view()});
-  }
-  const RecordAngle result = angle_from_texts(texts, decimal_point);
-  if (result.failure != RecordFailure::none) return answer.fail({failure_reason(result.failure)});
-  answer.give({angle_field(result.angle, answer)});
+// A record whose fields cannot be taken apart.
+bool failed_split(const SplitLine& split, RecordAnswer& answer) noexcept {
+  if (split.error == FieldError::none) return false;
+  answer.count_text = integer_text(split.error_field);
+  answer.fail({"Field ", answer.count_text.view(), ": ", field_error_reason(split.error)});
+  return true;
 }
 
-void answer_names(std::string_view line, const PointTable& table, RecordAnswer& answer) noexcept {
+bool answer_coordinates(std::string_view line, const FileFormat& format,
+                        RecordAnswer& answer) noexcept {
+  std::string_view texts[6];
+  const SplitLine split = split_fields(line, format.separator, texts, answer.field_room);
+  if (split.empty && split.error == FieldError::none) return false;
+  if (failed_split(split, answer)) return true;
+  if (split.count != 6) {
+    answer.count_text = integer_text(split.count);
+    answer.fail({"Expected 6 numbers, found ", answer.count_text.view()});
+    return true;
+  }
+  PlanePoint points[3];
+  for (std::size_t i = 0; i < 6; ++i) {
+    const CoordinateValue coordinate = read_coordinate(texts[i], format);
+    if (coordinate.failure != RecordFailure::none) {
+      answer.fail_field(i + 1, texts[i], failure_reason(coordinate.failure));
+      return true;
+    }
+    (i % 2 == 0 ? points[i / 2].x : points[i / 2].y) = coordinate.value;
+  }
+  const RecordAngle result = angle_at_station(points[0], points[1], points[2]);
+  if (result.failure != RecordFailure::none) {
+    answer.fail({failure_reason(result.failure)});
+  } else {
+    answer.give({angle_field(result.angle, answer)});
+  }
+  return true;
+}
+
+// Fails the record when the name gives no point.
+bool failed_name(std::string_view name, const PointEntry* entry, RecordAnswer& answer) noexcept {
+  if (entry == nullptr) {
+    answer.fail({"Unknown point name \"", name, "\""});
+    return true;
+  }
+  switch (entry->state) {
+    case PointState::defined:
+      return false;
+    case PointState::ambiguous:
+      answer.line_texts[0] = integer_text(entry->line);
+      answer.line_texts[1] = integer_text(entry->other_line);
+      answer.fail({"Point \"", name, "\" defined differently on lines ",
+                   answer.line_texts[0].view(), " and ", answer.line_texts[1].view(),
+                   " of the coordinate list"});
+      return true;
+    case PointState::unreadable:
+      answer.line_texts[0] = integer_text(entry->line);
+      answer.fail({"Point \"", name, "\" is on line ", answer.line_texts[0].view(),
+                   " of the coordinate list, which cannot be read"});
+      return true;
+  }
+  return true;
+}
+
+bool answer_names(std::string_view line, const FileFormat& format, const PointTable& table,
+                  RecordAnswer& answer) noexcept {
   std::string_view names[3];
-  const std::size_t count = split_fields(line, names);
-  if (count != 3) {
-    answer.count_text = integer_text(count);
-    return answer.fail({"Expected 3 point names, found ", answer.count_text.view()});
+  const SplitLine split = split_fields(line, format.separator, names, answer.field_room);
+  if (split.empty && split.error == FieldError::none) return false;
+  if (failed_split(split, answer)) return true;
+  if (split.count != 3) {
+    answer.count_text = integer_text(split.count);
+    answer.fail({"Expected 3 point names, found ", answer.count_text.view()});
+    return true;
   }
-  const PlanePoint* points[3];
+  const PointEntry* entries[3];
   for (std::size_t i = 0; i < 3; ++i) {
-    points[i] = table.find(names[i]);
-    if (points[i] == nullptr) return answer.fail({"Unknown point name \"", names[i], "\""});
+    entries[i] = table.lookup(names[i]);
+    if (failed_name(names[i], entries[i], answer)) return true;
   }
-  const RecordAngle result = angle_at_station(*points[0], *points[1], *points[2]);
-  if (result.failure != RecordFailure::none) return answer.fail({failure_reason(result.failure)});
-  answer.give({names[0], " ", names[1], " ", names[2], " ", angle_field(result.angle, answer)});
+  const RecordAngle result =
+      angle_at_station(entries[0]->point, entries[1]->point, entries[2]->point);
+  if (result.failure != RecordFailure::none) {
+    answer.fail({failure_reason(result.failure)});
+  } else {
+    answer.give({names[0], " ", names[1], " ", names[2], " ", angle_field(result.angle, answer)});
+  }
+  return true;
 }
 
 }  // namespace
 
-void answer_record(std::string_view line, const ListJob& job, RecordAnswer& answer) noexcept {
-  if (job.points == nullptr) return answer_coordinates(line, job.decimal_point, answer);
-  answer_names(line, *job.points, answer);
+bool answer_record(std::string_view line, const ListJob& job, RecordAnswer& answer) noexcept {
+  if (job.points == nullptr) return answer_coordinates(line, job.format, answer);
+  return answer_names(line, job.format, *job.points, answer);
 }
 
 }  // namespace kat

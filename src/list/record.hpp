@@ -14,23 +14,28 @@
 
 #include "angle.hpp"
 #include "fixed_field.hpp"
+#include "list/fields.hpp"
 #include "list/point_table.hpp"
 #include "short_text.hpp"
 
 namespace kat {
 
-// How the records of a run are read.
+// How the records of a job file are read.
 struct ListJob {
-  char decimal_point = '.';
+  FileFormat format;
   // The coordinate list for records of point names, or nullptr for records
   // of six coordinates.
   const PointTable* points = nullptr;
 };
 
+// The longest line a record has.
+inline constexpr std::size_t kMaxRecordLine = 4096;
+
 // A record's output line without its line end, in parts: the names of a
 // record stand in it as the bytes of the record's own line, so an answer
 // is valid while that line is. A failed record's line is "ERROR: " and
-// the reason, which its message on standard error repeats.
+// the reason; its message on standard error says the same, and for a
+// coordinate that cannot be read names the field and its text first.
 class RecordAnswer {
  public:
   RecordAnswer() noexcept = default;
@@ -39,37 +44,50 @@ class RecordAnswer {
   RecordAnswer& operator=(const RecordAnswer&) = delete;
 
   bool failed() const noexcept { return failed_; }
-  std::span<const std::string_view> line() const noexcept { return {parts_, count_}; }
-  // Why the record failed: the line without "ERROR: ".
-  std::span<const std::string_view> reason() const noexcept { return line().subspan(1); }
+  std::span<const std::string_view> line() const noexcept { return {line_, line_count_}; }
+  // Why the record failed, as its message on standard error says it.
+  std::span<const std::string_view> reason() const noexcept { return {message_, message_count_}; }
 
   template <std::size_t Count>
   void give(const std::string_view (&parts)[Count]) noexcept {
     static_assert(Count <= kMaxParts);
-    set(false, parts, Count);
+    failed_ = false;
+    line_count_ = message_count_ = 0;
+    for (const std::string_view part : parts) line_[line_count_++] = part;
   }
   template <std::size_t Count>
   void fail(const std::string_view (&reason)[Count]) noexcept {
     static_assert(Count < kMaxParts);
-    set(true, reason, Count);
+    fail({}, reason, Count);
   }
+  // Fails for the field numbered `field` (from 1), whose text is `text`.
+  void fail_field(std::size_t field, std::string_view text, std::string_view reason) noexcept;
 
   // Room for the texts of numbers that the parts show.
   FixedField angle_text;
   IntegerText count_text;
+  IntegerText line_texts[2];
+  // Room for the record's quoted fields that hold doubled quotes.
+  char field_room[kMaxRecordLine];
 
  private:
   static constexpr std::size_t kMaxParts = 8;
-  void set(bool failed, const std::string_view* parts, std::size_t count) noexcept;
+  static constexpr std::size_t kMaxMessagePrefix = 5;
+  void fail(std::span<const std::string_view> prefix, const std::string_view* reason,
+            std::size_t count) noexcept;
 
   bool failed_ = false;
-  std::string_view parts_[kMaxParts];
-  std::size_t count_ = 0;
+  std::string_view line_[kMaxParts];
+  std::size_t line_count_ = 0;
+  std::string_view message_[kMaxMessagePrefix + kMaxParts];
+  std::size_t message_count_ = 0;
+  IntegerText field_text_;
 };
 
-// Answers the record on `line`, a line of standard input that is neither
-// blank nor a comment.
-void answer_record(std::string_view line, const ListJob& job, RecordAnswer& answer) noexcept;
+// Answers the record on `line`, a line of a job that is neither blank nor
+// a comment. Returns false, with no answer, for a line that holds no data:
+// nothing but separators.
+bool answer_record(std::string_view line, const ListJob& job, RecordAnswer& answer) noexcept;
 
 enum class RecordFailure {
   none,               // the record has its angle
@@ -89,7 +107,7 @@ struct RecordAngle {
 RecordAngle angle_at_station(PlanePoint station, PlanePoint target1, PlanePoint target2) noexcept;
 
 // The angle from six coordinate texts X0 Y0 X1 Y1 X2 Y2, each read with the
-// dialogue's number reader and the given decimal point.
+// dialogue's number reader and the given decimal point, without groups.
 RecordAngle angle_from_texts(std::span<const std::string_view, 6> texts,
                              char decimal_point) noexcept;
 
@@ -100,6 +118,11 @@ struct CoordinateValue {
   RecordFailure failure;
 };
 CoordinateValue read_coordinate(std::string_view text, char decimal_point) noexcept;
+// The same for a field of a file of that format: its digits may be grouped.
+CoordinateValue read_coordinate(std::string_view text, const FileFormat& format) noexcept;
+
+// Whether a field's text is a number, if one beyond the double range.
+bool is_number(std::string_view text, const FileFormat& format) noexcept;
 
 // The reason a failed record gives, as the dialogue's failure report words it.
 std::string_view failure_reason(RecordFailure failure) noexcept;

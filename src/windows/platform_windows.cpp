@@ -78,12 +78,15 @@ bool is_terminal(StandardStream stream) noexcept {
   return GetConsoleMode(handle_of(stream), &mode) != 0;
 }
 
-std::span<const char* const> arguments(int argc, char** argv) noexcept {
+std::span<const char*> arguments(int argc, char** argv) noexcept {
   // The C run-time's argv is in the ANSI code page, which cannot hold
   // every file name: the arguments are taken again as UTF-16, split by the
   // same run-time, and held as UTF-8 for the rest of the run.
   if (argc < 2) return {};
-  const std::span<const char* const> given{argv + 1, static_cast<std::size_t>(argc - 1)};
+  // char* and const char* are similar types: the array may be reached as
+  // either.
+  const std::span<const char*> given{const_cast<const char**>(argv + 1),
+                                     static_cast<std::size_t>(argc - 1)};
   int count = 0;
   wchar_t** wide = nullptr;
   wchar_t** environment = nullptr;

@@ -18,8 +18,11 @@ std::string joined(std::initializer_list<const char*> arguments) {
   return text;
 }
 
+// The arguments are held until the end of the test: the command line's
+// views point into them.
 CommandLine parse(std::initializer_list<const char*> arguments) {
-  const std::vector<const char*> held(arguments);
+  static std::vector<const char*> held;
+  held.assign(arguments);
   return parse_command_line(held);
 }
 
@@ -28,6 +31,7 @@ struct AcceptedCase {
   FrontEnd front_end;
   bool decimal_comma = false;
   const char* points_file = nullptr;
+  std::vector<std::string_view> job_files = {};
 };
 
 TEST(CommandLine, AcceptedLines) {
@@ -77,6 +81,32 @@ TEST(CommandLine, AcceptedLines) {
       {{"--version", "-h"}, FrontEnd::version},
       // After --points, -h is a file name like any other.
       {{"--list", "--points", "-h"}, FrontEnd::list, false, "-h"},
+      // Job files, in their order, wherever they stand; "-" is standard
+      // input; after "--" every argument is a file.
+      {{"--list", "job.txt"}, FrontEnd::list, false, nullptr, {"job.txt"}},
+      {{"--list", "-"}, FrontEnd::list, false, nullptr, {"-"}},
+      {{"a", "--list", "-", "b"}, FrontEnd::list, false, nullptr, {"a", "-", "b"}},
+      {{"--list", "--"}, FrontEnd::list},
+      {{"--", "--list", "-h"}, FrontEnd::list, false, nullptr, {"--list", "-h"}},
+      {{"--list", "a", "--", "--"}, FrontEnd::list, false, nullptr, {"a", "--"}},
+      // A file alone is a list: a file dropped on the program.
+      {{"job.txt"}, FrontEnd::list, false, nullptr, {"job.txt"}},
+      {{"-"}, FrontEnd::list, false, nullptr, {"-"}},
+      {{"C:\\Pomiary\\\xC5\x81\xC3\xB3\x64\xC5\xBA.txt", "b.txt"},
+       FrontEnd::list,
+       false,
+       nullptr,
+       {"C:\\Pomiary\\\xC5\x81\xC3\xB3\x64\xC5\xBA.txt", "b.txt"}},
+      {{"--decimal-comma", "a.txt", "--points", "p.txt", "b.txt"},
+       FrontEnd::list,
+       true,
+       "p.txt",
+       {"a.txt", "b.txt"}},
+      // The value of --points is no job file.
+      {{"--points", "p.txt", "job.txt"}, FrontEnd::list, false, "p.txt", {"job.txt"}},
+      // --help and --version answer all the same.
+      {{"stray", "--version"}, FrontEnd::version},
+      {{"stray", "-h"}, FrontEnd::help},
   };
   for (const AcceptedCase& c : cases) {
     const CommandLine command_line = parse(c.arguments);
@@ -92,6 +122,9 @@ TEST(CommandLine, AcceptedLines) {
       ASSERT_NE(command_line.list.points_file, nullptr) << shown;
       EXPECT_STREQ(command_line.list.points_file, c.points_file) << shown;
     }
+    const std::vector<std::string_view> job_files(command_line.list.job_files.begin(),
+                                                  command_line.list.job_files.end());
+    EXPECT_EQ(job_files, c.job_files) << shown;
   }
 }
 
@@ -112,14 +145,12 @@ TEST(CommandLine, UsageErrorsWithTheirSubject) {
       {{"--lis"}, UsageError::unknown_option, "--lis"},
       {{"--list-"}, UsageError::unknown_option, "--list-"},
       {{"--point"}, UsageError::unknown_option, "--point"},
-      {{"--"}, UsageError::unknown_option, "--"},
-      {{"--list", "--"}, UsageError::unknown_option, "--"},
-      {{"-"}, UsageError::unexpected_argument, "-"},
-      {{"--list", "-"}, UsageError::unexpected_argument, "-"},
-      {{"foo"}, UsageError::unexpected_argument, "foo"},
-      {{"--list", "p.txt"}, UsageError::unexpected_argument, "p.txt"},
+      // An empty argument names no file.
       {{""}, UsageError::unexpected_argument, ""},
-      {{"list"}, UsageError::unexpected_argument, "list"},
+      {{"--list", "a.txt", ""}, UsageError::unexpected_argument, ""},
+      // "--" alone ends the options but names no file.
+      {{"--"}, UsageError::unexpected_argument, "--"},
+      {{"--decimal-comma", "--"}, UsageError::needs_list, "--decimal-comma"},
       {{"--points"}, UsageError::missing_value, "--points"},
       {{"--list", "--points"}, UsageError::missing_value, "--points"},
       {{"--list", "--points="}, UsageError::missing_value, "--points"},
@@ -144,11 +175,10 @@ TEST(CommandLine, UsageErrorsWithTheirSubject) {
       // The first argument that cannot be taken stops the reading: what
       // follows it, --help too, is never looked at.
       {{"--foo", "--help"}, UsageError::unknown_option, "--foo"},
-      {{"stray", "--version"}, UsageError::unexpected_argument, "stray"},
       {{"--list", "--list", "--help"}, UsageError::repeated, "--list"},
       {{"--list=1", "--foo"}, UsageError::unwanted_value, "--list"},
       {{"--bar", "--foo"}, UsageError::unknown_option, "--bar"},
-      {{"--list", "stray", "--foo"}, UsageError::unexpected_argument, "stray"},
+      {{"--list", "stray", "--foo"}, UsageError::unknown_option, "--foo"},
       // A usage error in an argument comes before the end's check for --list.
       {{"--decimal-comma", "--foo"}, UsageError::unknown_option, "--foo"},
       {{"--decimal-comma", "--points"}, UsageError::missing_value, "--points"},
@@ -163,7 +193,6 @@ TEST(CommandLine, UsageErrorsWithTheirSubject) {
       {{"-help"}, UsageError::unknown_option, "-help"},
       {{"--h"}, UsageError::unknown_option, "--h"},
       {{"--foo", "-h"}, UsageError::unknown_option, "--foo"},
-      {{"stray", "-h"}, UsageError::unexpected_argument, "stray"},
       {{"--list", "--list", "-h"}, UsageError::repeated, "--list"},
   };
   for (const ErrorCase& c : cases) {

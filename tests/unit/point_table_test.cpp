@@ -12,8 +12,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Adds one point; for a duplicate, `first_line` is where the name was
-// defined first.
+// Adds one point; for a name defined already, `first_line` is where it
+// was defined first.
 PointTable::Added add_now(PointTable& table, std::string_view name, PlanePoint point,
                           long long line, long long& first_line) {
   return table.add(name, point, line, first_line);
@@ -32,20 +32,59 @@ TEST(PointTable, EmptyTableFindsNothing) {
   EXPECT_EQ(table.find(""), nullptr);
 }
 
-TEST(PointTable, DuplicateKeepsTheFirstDefinition) {
+// A point written twice alike is one point; written otherwise, its name is
+// ambiguous and names both lines; a third definition changes nothing.
+TEST(PointTable, DefinedAgainAlikeOrOtherwise) {
   PointTable table;
   long long first_line = -1;
   ASSERT_EQ(add_now(table, "P1", {10, 20}, 3, first_line), PointTable::Added::added);
   ASSERT_EQ(add_now(table, "P2", {30, 40}, 4, first_line), PointTable::Added::added);
-  EXPECT_EQ(add_now(table, "P1", {50, 60}, 9, first_line), PointTable::Added::duplicate);
+  EXPECT_EQ(add_now(table, "P1", {10, 20}, 9, first_line), PointTable::Added::same_again);
   EXPECT_EQ(first_line, 3);
-  EXPECT_EQ(add_now(table, "P2", {0, 0}, 12, first_line), PointTable::Added::duplicate);
+  ASSERT_NE(table.find("P1"), nullptr);
+  EXPECT_EQ(table.find("P1")->y, 20);
+  EXPECT_EQ(add_now(table, "P2", {30, 40.001}, 12, first_line), PointTable::Added::not_defined);
   EXPECT_EQ(first_line, 4);
+  EXPECT_EQ(add_now(table, "P2", {30, 40}, 15, first_line), PointTable::Added::not_defined);
   EXPECT_EQ(table.size(), 2u);
-  const PlanePoint* p1 = table.find("P1");
-  ASSERT_NE(p1, nullptr);
-  EXPECT_EQ(p1->x, 10);
-  EXPECT_EQ(p1->y, 20);
+  EXPECT_EQ(table.find("P2"), nullptr);
+  const PointEntry* p2 = table.lookup("P2");
+  ASSERT_NE(p2, nullptr);
+  EXPECT_EQ(p2->state, PointState::ambiguous);
+  EXPECT_EQ(p2->line, 4);
+  EXPECT_EQ(p2->other_line, 12);
+  // Zero and negative zero are not the same coordinates: the differences
+  // they make can differ in sign.
+  ASSERT_EQ(add_now(table, "Z", {0.0, 1}, 20, first_line), PointTable::Added::added);
+  EXPECT_EQ(add_now(table, "Z", {-0.0, 1}, 21, first_line), PointTable::Added::not_defined);
+}
+
+// A name on a line that cannot be read is unreadable, whether it had a
+// point before or not; an ambiguous name stays ambiguous.
+TEST(PointTable, UnreadableNames) {
+  PointTable table;
+  long long first_line = -1;
+  ASSERT_EQ(table.add_unreadable("A", 2), PointTable::Added::added);
+  EXPECT_EQ(add_now(table, "A", {1, 2}, 5, first_line), PointTable::Added::not_defined);
+  EXPECT_EQ(first_line, 2);
+  ASSERT_EQ(add_now(table, "B", {1, 2}, 6, first_line), PointTable::Added::added);
+  ASSERT_EQ(table.add_unreadable("B", 7), PointTable::Added::added);
+  ASSERT_EQ(add_now(table, "C", {1, 2}, 8, first_line), PointTable::Added::added);
+  ASSERT_EQ(add_now(table, "C", {1, 3}, 9, first_line), PointTable::Added::not_defined);
+  EXPECT_EQ(table.add_unreadable("C", 10), PointTable::Added::not_defined);
+  const PointEntry* a = table.lookup("A");
+  const PointEntry* b = table.lookup("B");
+  const PointEntry* c = table.lookup("C");
+  ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+  EXPECT_EQ(a->state, PointState::unreadable);
+  EXPECT_EQ(a->line, 2);
+  EXPECT_EQ(b->state, PointState::unreadable);
+  EXPECT_EQ(b->line, 7);
+  EXPECT_EQ(c->state, PointState::ambiguous);
+  EXPECT_EQ(c->line, 8);
+  EXPECT_EQ(c->other_line, 9);
+  EXPECT_EQ(table.find("A"), nullptr);
+  EXPECT_EQ(table.lookup("D"), nullptr);
 }
 
 // Names that a hash over eight bytes at a time with a zero-padded tail, or
@@ -138,7 +177,8 @@ TEST(PointTable, ManyPointsAllFoundAfterGrowing) {
   for (const int number : {0, 1, 65'537, kCount - 1}) {
     name_of(number, name);
     long long first_line = 0;
-    EXPECT_EQ(add_now(table, name, {0, 0}, kCount + 1, first_line), PointTable::Added::duplicate);
+    EXPECT_EQ(add_now(table, name, {1e9, 0}, kCount + 1, first_line),
+              PointTable::Added::not_defined);
     EXPECT_EQ(first_line, number + 1) << name;
   }
   EXPECT_EQ(table.find("P" + std::to_string(kCount)), nullptr);
@@ -146,10 +186,10 @@ TEST(PointTable, ManyPointsAllFoundAfterGrowing) {
   EXPECT_EQ(table.find("Boundary-Stone-2"), nullptr);
 }
 
-// The first name defined twice, in the list's order, is the one refused,
-// with the line of its first definition, wherever the two lie as the table
-// grows; the first definition stays.
-TEST(PointTable, FirstRepetitionInTheListsOrderIsRefused) {
+// A name defined again otherwise names the lines of its first two
+// definitions, wherever the two lie as the table grows; the other points
+// stay as they are.
+TEST(PointTable, RepetitionsNameTheirFirstTwoLines) {
   struct Case {
     const char* what;
     int count;  // points P1..Pcount, on lines 1..count
@@ -162,29 +202,35 @@ TEST(PointTable, FirstRepetitionInTheListsOrderIsRefused) {
       {"close together", 20, 15, 3, 0, 0},
       {"after the index has grown", 3000, 2500, 3, 0, 0},
       {"the last point", 1030, 1030, 64, 0, 0},
-      {"two repetitions: the earlier is told", 60, 40, 5, 30, 7},
-      {"a copy of a copy's original, later", 100, 90, 1, 95, 1},
+      {"two names repeated", 60, 40, 5, 30, 7},
+      {"a name defined three times", 100, 90, 1, 95, 1},
   };
   for (const Case& c : cases) {
     PointTable table;
-    long long first_line = 0;
-    PointTable::Added added = PointTable::Added::added;
-    int number = 0;
-    while (added == PointTable::Added::added && number < c.count) {
-      ++number;
+    for (int number = 1; number <= c.count; ++number) {
       int named = number;
       if (number == c.again) named = c.copy;
       if (number == c.second_again) named = c.second_copy;
-      added = table.add("P" + std::to_string(named), {1.0 * number, 0}, number, first_line);
+      long long first_line = 0;
+      const PointTable::Added added =
+          table.add("P" + std::to_string(named), {1.0 * number, 0}, number, first_line);
+      ASSERT_NE(added, PointTable::Added::out_of_memory) << c.what;
+      EXPECT_EQ(added == PointTable::Added::added, named == number) << c.what << ", " << number;
     }
-    ASSERT_EQ(added, PointTable::Added::duplicate) << c.what;
-    const bool second_first = c.second_again != 0 && c.second_again < c.again;
-    EXPECT_EQ(number, second_first ? c.second_again : c.again) << c.what;
-    const int first = second_first ? c.second_copy : c.copy;
-    EXPECT_EQ(first_line, first) << c.what;
-    const PlanePoint* point = table.find("P" + std::to_string(first));
+    const auto expect_ambiguous = [&](int copy, int again) {
+      const PointEntry* entry = table.lookup("P" + std::to_string(copy));
+      ASSERT_NE(entry, nullptr) << c.what;
+      EXPECT_EQ(entry->state, PointState::ambiguous) << c.what;
+      EXPECT_EQ(entry->line, copy) << c.what;
+      EXPECT_EQ(entry->other_line, again) << c.what;
+    };
+    expect_ambiguous(c.copy, c.again);
+    if (c.second_again != 0 && c.second_copy != c.copy) {
+      expect_ambiguous(c.second_copy, c.second_again);
+    }
+    const PlanePoint* point = table.find("P2");
     ASSERT_NE(point, nullptr) << c.what;
-    EXPECT_EQ(point->x, 1.0 * first) << c.what;
+    EXPECT_EQ(point->x, 2.0) << c.what;
   }
 }
 
@@ -208,8 +254,10 @@ TEST(PointTable, CollidingNamesFoundOnlyByTheExactName) {
     EXPECT_EQ(s->x, 3);
     EXPECT_EQ(longer->x, 1);
     EXPECT_EQ(other->x, 5);
-    EXPECT_EQ(table.add("S", {0, 0}, 4, first_line), PointTable::Added::duplicate);
+    EXPECT_EQ(table.add("S", {0, 0}, 4, first_line), PointTable::Added::not_defined);
     EXPECT_EQ(first_line, 2);
+    EXPECT_EQ(table.lookup("S")->state, PointState::ambiguous);
+    EXPECT_EQ(table.find("SsXqMhG")->x, 1);
   }
 }
 

@@ -1,0 +1,48 @@
+// The header line that a spreadsheet or a surveying program writes above
+// its data: the first line holding data, when it cannot be data. Pure
+// functions, no I/O.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "list/fields.hpp"
+
+namespace kat {
+
+// Where a coordinate list's lines hold a point's name, X and Y, counted
+// from 0: by default the first three fields.
+struct PointColumns {
+  std::size_t name = 0;
+  std::size_t x = 1;
+  std::size_t y = 2;
+
+  // How many fields a line needs to hold all three.
+  std::size_t needed() const noexcept;
+};
+
+// The most fields a header is looked at for.
+inline constexpr std::size_t kMaxHeaderFields = 32;
+
+enum class Header {
+  none,     // the line is data
+  named,    // a header naming the three columns
+  unnamed,  // a header whose columns cannot be told
+};
+
+// Whether a coordinate list's first line holding data, split into its
+// first `fields` of `count`, is a header: when neither its X nor its Y
+// field (in the default columns) is a number. A header names its columns
+// when it has exactly one field for each of the name (Nr, Numer, Punkt,
+// Pkt, Name, Id or Point), X and Y, in any letter case; then `columns` is
+// set to them.
+Header point_list_header(std::span<const std::string_view> fields, std::size_t count,
+                         const FileFormat& format, PointColumns& columns) noexcept;
+
+// Whether a job of six coordinates' first line holding data is a header:
+// when none of its fields is a number. `room` as split_fields() needs it.
+bool is_coordinates_header(std::string_view line, const FileFormat& format,
+                           std::span<char> room) noexcept;
+
+}  // namespace kat

@@ -1,0 +1,85 @@
+#include "list/header.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kat {
+namespace {
+
+struct HeaderCase {
+  std::string_view line;
+  Separator separator;
+  Header header;
+  PointColumns columns;  // when named
+};
+
+Header header_of(std::string_view line, Separator separator, PointColumns& columns) {
+  std::array<std::string_view, kMaxHeaderFields> fields;
+  std::string room(line.size(), '\0');
+  const SplitLine split = split_fields(line, separator, fields, room);
+  return point_list_header(fields, split.count, FileFormat{separator, ','}, columns);
+}
+
+TEST(PointListHeader, NamedColumnsInAnyOrder) {
+  const HeaderCase cases[] = {
+      {"Nr;X;Y;H;Kod", Separator::semicolon, Header::named, {0, 1, 2}},
+      {"Nr;Y;X;H", Separator::semicolon, Header::named, {0, 2, 1}},
+      {"\"Punkt\";\"x\";\"y\"", Separator::semicolon, Header::named, {0, 1, 2}},
+      {"Kod;H;y;x;PKT", Separator::semicolon, Header::named, {4, 3, 2}},
+      {"numer\tX\tY", Separator::tab, Header::named, {0, 1, 2}},
+      {"Point X Y", Separator::blanks, Header::named, {0, 1, 2}},
+      {"ID;NAME_X;X;Y", Separator::semicolon, Header::named, {0, 2, 3}},
+      // A header that cannot be data but whose columns cannot be told.
+      {"Punkt;Wsp. X;Wsp. Y", Separator::semicolon, Header::unnamed, {}},
+      {"Nr;X;X;Y", Separator::semicolon, Header::unnamed, {}},
+      {"Nr;Name;X;Y", Separator::semicolon, Header::unnamed, {}},
+      {"Nr;X", Separator::semicolon, Header::unnamed, {}},
+      {"Wykaz punktów", Separator::blanks, Header::unnamed, {}},
+      // Data, whatever its name: an X or a Y that is a number.
+      {"Nr;1;Y", Separator::semicolon, Header::none, {}},
+      {"X;Y;5 712 360,01", Separator::semicolon, Header::none, {}},
+      {"P1;5712345,12;6543210,45", Separator::semicolon, Header::none, {}},
+      {"P1;1e999;x", Separator::semicolon, Header::none, {}},
+  };
+  for (const HeaderCase& c : cases) {
+    PointColumns columns{7, 8, 9};
+    EXPECT_EQ(header_of(c.line, c.separator, columns), c.header) << c.line;
+    if (c.header != Header::named) {
+      EXPECT_EQ(columns.name, 7u) << c.line << ": columns changed";
+      continue;
+    }
+    EXPECT_EQ(columns.name, c.columns.name) << c.line;
+    EXPECT_EQ(columns.x, c.columns.x) << c.line;
+    EXPECT_EQ(columns.y, c.columns.y) << c.line;
+  }
+  EXPECT_EQ((PointColumns{4, 3, 2}).needed(), 5u);
+}
+
+TEST(CoordinatesHeader, NoFieldANumber) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"X0;Y0;X1;Y1;X2;Y2", true},
+      {"\"Stanowisko X\";Y;X1;Y1;X2;Y2", true},
+      {"a", true},
+      {"X0;Y0;X1;Y1;X2;5", false},
+      {"1;2;3;4;5;6", false},
+      {"\"1\";2;3;4;5;6", false},
+      // A line whose quotes cannot be taken apart stays a record.
+      {"\"X0;Y0", false},
+  };
+  for (const auto& [line, header] : cases) {
+    std::string room(line.size(), '\0');
+    EXPECT_EQ(is_coordinates_header(line, FileFormat{Separator::semicolon, '.'}, room), header)
+        << line;
+  }
+  // A line with more fields than a header is looked at for stays a record.
+  std::string many;
+  for (std::size_t i = 0; i <= kMaxHeaderFields; ++i) many += "a;";
+  std::string room(many.size(), '\0');
+  EXPECT_FALSE(is_coordinates_header(many, FileFormat{Separator::semicolon, '.'}, room));
+}
+
+}  // namespace
+}  // namespace kat
