@@ -7,9 +7,9 @@ exact bytes of its standard output and standard error and its exit status
 are compared.
 
 Usage:
-    python3 tests/e2e/test_list.py --kat build/kat --kat-version 1.1.1
+    python3 tests/e2e/test_list.py --kat build/kat --kat-version 1.2.0
     python3 tests/e2e/test_list.py --kat build-windows/kat.exe \\
-        --runner build-windows/wine-run --kat-version 1.1.1
+        --runner build-windows/wine-run --kat-version 1.2.0
 The options --kat, --runner and --platform, and the way the program is
 run, are those of the dialogue's tests (test_kat.py in this folder, see
 there), from harness.py beside it. --kat-version is the version
