@@ -76,21 +76,19 @@ PointTable::Added PointTable::add(std::string_view name, PlanePoint point, long 
   std::uint32_t hash = 0;
   std::size_t slot = 0;
   if (!find_slot(name, hash, slot)) return Added::out_of_memory;
-  if (index_[slot] == 0) {
-    return insert(name, hash, slot, {point, line, 0, PointState::defined});
-  }
-  PointEntry& entry = mutable_record(index_[slot])->entry;
-  first_line = entry.line;
-  if (entry.state != PointState::defined) return Added::not_defined;
+  if (index_[slot] == 0) return insert(name, hash, slot, point, line, PointState::defined);
+  Record& record = *mutable_record(index_[slot]);
+  first_line = record.line;
+  if (record.state != PointState::defined) return Added::not_defined;
   // The same bits: a point written twice in the same way, as an export
   // of every measurement gives it. Zero and negative zero differ, as
   // the signs of the differences they make can.
-  if (std::memcmp(&entry.point.x, &point.x, sizeof point.x) == 0 &&
-      std::memcmp(&entry.point.y, &point.y, sizeof point.y) == 0) {
+  if (std::memcmp(&record.point.x, &point.x, sizeof point.x) == 0 &&
+      std::memcmp(&record.point.y, &point.y, sizeof point.y) == 0) {
     return Added::same_again;
   }
-  entry.state = PointState::ambiguous;
-  entry.other_line = line;
+  record.state = PointState::ambiguous;
+  record.other_line = line;
   return Added::not_defined;
 }
 
@@ -98,18 +96,16 @@ PointTable::Added PointTable::add_unreadable(std::string_view name, long long li
   std::uint32_t hash = 0;
   std::size_t slot = 0;
   if (!find_slot(name, hash, slot)) return Added::out_of_memory;
-  if (index_[slot] == 0) {
-    return insert(name, hash, slot, {{0.0, 0.0}, line, 0, PointState::unreadable});
-  }
-  PointEntry& entry = mutable_record(index_[slot])->entry;
-  if (entry.state != PointState::defined) return Added::not_defined;
-  entry.state = PointState::unreadable;
-  entry.line = line;
+  if (index_[slot] == 0) return insert(name, hash, slot, {}, line, PointState::unreadable);
+  Record& record = *mutable_record(index_[slot]);
+  if (record.state != PointState::defined) return Added::not_defined;
+  record.state = PointState::unreadable;
+  record.line = line;
   return Added::added;
 }
 
 PointTable::Added PointTable::insert(std::string_view name, std::uint32_t hash, std::size_t slot,
-                                     const PointEntry& entry) noexcept {
+                                     PlanePoint point, long long line, PointState state) noexcept {
   // The record, and room to start the next one aligned; its place must fit
   // the low half of a slot.
   const std::size_t place = records_size_;
@@ -128,7 +124,11 @@ PointTable::Added PointTable::insert(std::string_view name, std::uint32_t hash, 
     records_ = static_cast<char*>(grown);
     records_capacity_ = larger;
   }
-  new (records_ + place) Record{entry, name.size()};
+  auto* record = new (records_ + place) Record;
+  record->point = point;
+  record->line = line;
+  record->name_length = static_cast<std::uint32_t>(name.size());
+  record->state = state;
   if (!name.empty()) std::memcpy(records_ + place + sizeof(Record), name.data(), name.size());
   records_size_ = end;
   index_[slot] = static_cast<std::uint64_t>(hash) << 32 | (place / kRecordAlignment + 1);
@@ -150,10 +150,25 @@ void PointTable::fetch_record(std::uint32_t hash) const noexcept {
   }
 }
 
-const PointEntry* PointTable::lookup(std::string_view name) const noexcept {
+const PointTable::Record* PointTable::record_of(std::string_view name) const noexcept {
   if (count_ == 0) return nullptr;
   const std::uint64_t value = index_[slot_of(name, hash_(name))];
-  return value == 0 ? nullptr : &record_at(value).entry;
+  return value == 0 ? nullptr : &record_at(value);
+}
+
+bool PointTable::lookup(std::string_view name, PointEntry& entry) const noexcept {
+  const Record* record = record_of(name);
+  if (record == nullptr) return false;
+  entry.state = record->state;
+  entry.line = record->line;
+  entry.point = record->state == PointState::defined ? record->point : PlanePoint{};
+  entry.other_line = record->state == PointState::ambiguous ? record->other_line : 0;
+  return true;
+}
+
+const PlanePoint* PointTable::find(std::string_view name) const noexcept {
+  const Record* record = record_of(name);
+  return record != nullptr && record->state == PointState::defined ? &record->point : nullptr;
 }
 
 }  // namespace kat

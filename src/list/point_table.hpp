@@ -62,15 +62,13 @@ class PointTable {
   // unless it is ambiguous or unreadable already.
   Added add_unreadable(std::string_view name, long long line) noexcept;
 
-  // What the table holds for that name, or nullptr; valid until the next
-  // change.
-  const PointEntry* lookup(std::string_view name) const noexcept;
+  // Whether the table holds that name; if so, `entry` is set to what it
+  // holds.
+  bool lookup(std::string_view name, PointEntry& entry) const noexcept;
 
-  // The point of that name if it is defined, or nullptr.
-  const PlanePoint* find(std::string_view name) const noexcept {
-    const PointEntry* entry = lookup(name);
-    return entry != nullptr && entry->state == PointState::defined ? &entry->point : nullptr;
-  }
+  // The point of that name if it is defined, or nullptr; valid until the
+  // next change.
+  const PlanePoint* find(std::string_view name) const noexcept;
 
   std::size_t size() const noexcept { return count_; }
 
@@ -86,8 +84,15 @@ class PointTable {
   // The start of a record; the name's bytes follow it, and the next record
   // starts at the next multiple of kRecordAlignment.
   struct Record {
-    PointEntry entry;
-    std::size_t name_length;
+    // An ambiguous name needs no point: the other line takes its place, and
+    // a record stays 32 bytes.
+    union {
+      PlanePoint point;      // defined
+      long long other_line;  // ambiguous
+    };
+    long long line;
+    std::uint32_t name_length;
+    PointState state;
   };
   static constexpr std::size_t kRecordAlignment = alignof(Record);
 
@@ -98,8 +103,9 @@ class PointTable {
   std::size_t slot_of(std::string_view name, std::uint32_t hash) const noexcept;
   Record* mutable_record(std::uint64_t slot) noexcept;
   // Puts a new name in the table at its empty slot.
-  Added insert(std::string_view name, std::uint32_t hash, std::size_t slot,
-               const PointEntry& entry) noexcept;
+  Added insert(std::string_view name, std::uint32_t hash, std::size_t slot, PlanePoint point,
+               long long line, PointState state) noexcept;
+  const Record* record_of(std::string_view name) const noexcept;
   // The slot of a name, made ready for a new one; `hash` set; false when
   // the index could not grow.
   bool find_slot(std::string_view name, std::uint32_t& hash, std::size_t& slot) noexcept;

@@ -182,23 +182,24 @@ bool answer_coordinates(std::string_view line, const FileFormat& format,
 }
 
 // Fails the record when the name gives no point.
-bool failed_name(std::string_view name, const PointEntry* entry, RecordAnswer& answer) noexcept {
-  if (entry == nullptr) {
+bool failed_name(std::string_view name, bool found, const PointEntry& entry,
+                 RecordAnswer& answer) noexcept {
+  if (!found) {
     answer.fail({"Unknown point name \"", name, "\""});
     return true;
   }
-  switch (entry->state) {
+  switch (entry.state) {
     case PointState::defined:
       return false;
     case PointState::ambiguous:
-      answer.line_texts[0] = integer_text(entry->line);
-      answer.line_texts[1] = integer_text(entry->other_line);
+      answer.line_texts[0] = integer_text(entry.line);
+      answer.line_texts[1] = integer_text(entry.other_line);
       answer.fail({"Point \"", name, "\" defined differently on lines ",
                    answer.line_texts[0].view(), " and ", answer.line_texts[1].view(),
                    " of the coordinate list"});
       return true;
     case PointState::unreadable:
-      answer.line_texts[0] = integer_text(entry->line);
+      answer.line_texts[0] = integer_text(entry.line);
       answer.fail({"Point \"", name, "\" is on line ", answer.line_texts[0].view(),
                    " of the coordinate list, which cannot be read"});
       return true;
@@ -217,13 +218,12 @@ bool answer_names(std::string_view line, const FileFormat& format, const PointTa
     answer.fail({"Expected 3 point names, found ", answer.count_text.view()});
     return true;
   }
-  const PointEntry* entries[3];
+  PointEntry entries[3];
   for (std::size_t i = 0; i < 3; ++i) {
-    entries[i] = table.lookup(names[i]);
-    if (failed_name(names[i], entries[i], answer)) return true;
+    const bool found = table.lookup(names[i], entries[i]);
+    if (failed_name(names[i], found, entries[i], answer)) return true;
   }
-  const RecordAngle result =
-      angle_at_station(entries[0]->point, entries[1]->point, entries[2]->point);
+  const RecordAngle result = angle_at_station(entries[0].point, entries[1].point, entries[2].point);
   if (result.failure != RecordFailure::none) {
     answer.fail({failure_reason(result.failure)});
   } else {

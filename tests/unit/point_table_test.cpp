@@ -48,11 +48,11 @@ TEST(PointTable, DefinedAgainAlikeOrOtherwise) {
   EXPECT_EQ(add_now(table, "P2", {30, 40}, 15, first_line), PointTable::Added::not_defined);
   EXPECT_EQ(table.size(), 2u);
   EXPECT_EQ(table.find("P2"), nullptr);
-  const PointEntry* p2 = table.lookup("P2");
-  ASSERT_NE(p2, nullptr);
-  EXPECT_EQ(p2->state, PointState::ambiguous);
-  EXPECT_EQ(p2->line, 4);
-  EXPECT_EQ(p2->other_line, 12);
+  PointEntry p2;
+  ASSERT_TRUE(table.lookup("P2", p2));
+  EXPECT_EQ(p2.state, PointState::ambiguous);
+  EXPECT_EQ(p2.line, 4);
+  EXPECT_EQ(p2.other_line, 12);
   // Zero and negative zero are not the same coordinates: the differences
   // they make can differ in sign.
   ASSERT_EQ(add_now(table, "Z", {0.0, 1}, 20, first_line), PointTable::Added::added);
@@ -72,19 +72,17 @@ TEST(PointTable, UnreadableNames) {
   ASSERT_EQ(add_now(table, "C", {1, 2}, 8, first_line), PointTable::Added::added);
   ASSERT_EQ(add_now(table, "C", {1, 3}, 9, first_line), PointTable::Added::not_defined);
   EXPECT_EQ(table.add_unreadable("C", 10), PointTable::Added::not_defined);
-  const PointEntry* a = table.lookup("A");
-  const PointEntry* b = table.lookup("B");
-  const PointEntry* c = table.lookup("C");
-  ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
-  EXPECT_EQ(a->state, PointState::unreadable);
-  EXPECT_EQ(a->line, 2);
-  EXPECT_EQ(b->state, PointState::unreadable);
-  EXPECT_EQ(b->line, 7);
-  EXPECT_EQ(c->state, PointState::ambiguous);
-  EXPECT_EQ(c->line, 8);
-  EXPECT_EQ(c->other_line, 9);
+  PointEntry a, b, c, d;
+  ASSERT_TRUE(table.lookup("A", a) && table.lookup("B", b) && table.lookup("C", c));
+  EXPECT_EQ(a.state, PointState::unreadable);
+  EXPECT_EQ(a.line, 2);
+  EXPECT_EQ(b.state, PointState::unreadable);
+  EXPECT_EQ(b.line, 7);
+  EXPECT_EQ(c.state, PointState::ambiguous);
+  EXPECT_EQ(c.line, 8);
+  EXPECT_EQ(c.other_line, 9);
   EXPECT_EQ(table.find("A"), nullptr);
-  EXPECT_EQ(table.lookup("D"), nullptr);
+  EXPECT_FALSE(table.lookup("D", d));
 }
 
 // Names that a hash over eight bytes at a time with a zero-padded tail, or
@@ -218,11 +216,11 @@ TEST(PointTable, RepetitionsNameTheirFirstTwoLines) {
       EXPECT_EQ(added == PointTable::Added::added, named == number) << c.what << ", " << number;
     }
     const auto expect_ambiguous = [&](int copy, int again) {
-      const PointEntry* entry = table.lookup("P" + std::to_string(copy));
-      ASSERT_NE(entry, nullptr) << c.what;
-      EXPECT_EQ(entry->state, PointState::ambiguous) << c.what;
-      EXPECT_EQ(entry->line, copy) << c.what;
-      EXPECT_EQ(entry->other_line, again) << c.what;
+      PointEntry entry;
+      ASSERT_TRUE(table.lookup("P" + std::to_string(copy), entry)) << c.what;
+      EXPECT_EQ(entry.state, PointState::ambiguous) << c.what;
+      EXPECT_EQ(entry.line, copy) << c.what;
+      EXPECT_EQ(entry.other_line, again) << c.what;
     };
     expect_ambiguous(c.copy, c.again);
     if (c.second_again != 0 && c.second_copy != c.copy) {
@@ -256,7 +254,9 @@ TEST(PointTable, CollidingNamesFoundOnlyByTheExactName) {
     EXPECT_EQ(other->x, 5);
     EXPECT_EQ(table.add("S", {0, 0}, 4, first_line), PointTable::Added::not_defined);
     EXPECT_EQ(first_line, 2);
-    EXPECT_EQ(table.lookup("S")->state, PointState::ambiguous);
+    PointEntry entry;
+    ASSERT_TRUE(table.lookup("S", entry));
+    EXPECT_EQ(entry.state, PointState::ambiguous);
     EXPECT_EQ(table.find("SsXqMhG")->x, 1);
   }
 }
