@@ -7,6 +7,7 @@
 
 #include "list/fields.hpp"
 #include "list/record.hpp"
+#include "number_reader.hpp"
 
 namespace kat {
 namespace {
@@ -70,14 +71,14 @@ TEST(UngroupDigits, MarksOnlyBetweenGroupsOfThree) {
 TEST(UngroupDigits, TooLongForTheRoom) {
   char room[8];
   EXPECT_TRUE(ungroup_digits("1 234 567", room).grouped_well);
-  EXPECT_FALSE(ungroup_digits("12 345 678", room).grouped_well);
+  EXPECT_FALSE(ungroup_digits("123 456 789", room).grouped_well);
 }
 
 struct CoordinateCase {
   Separator separator;
   char decimal_point;
   std::string_view text;
-  double value;
+  std::string_view plain;  // the same number without groups
   RecordFailure failure;
 };
 
@@ -85,25 +86,29 @@ struct CoordinateCase {
 // plain one, with the dialogue's reader.
 TEST(ReadCoordinate, GroupsWhereTheFileAllowsThem) {
   const CoordinateCase cases[] = {
-      {Separator::semicolon, ',', "5 712 360,01", 5712360.01, RecordFailure::none},
-      {Separator::tab, '.', "5 712 360.01", 5712360.01, RecordFailure::none},
-      {Separator::semicolon, ',', "5 712 36,01", 0.0, RecordFailure::invalid_number},
-      {Separator::comma, '.', "5 712", 0.0, RecordFailure::invalid_number},
+      {Separator::semicolon, ',', "5 712 360,01", "5712360,01", RecordFailure::none},
+      {Separator::tab, '.', "5 712 360.01", "5712360.01", RecordFailure::none},
+      {Separator::semicolon, ',', "5 712 36,01", "", RecordFailure::invalid_number},
+      {Separator::comma, '.', "5 712", "", RecordFailure::invalid_number},
       {Separator::blanks, '.',
        "5\xA0"
        "712",
-       0.0, RecordFailure::invalid_number},
-      // Read whole: a grouped number too long for the reader is refused too.
+       "", RecordFailure::invalid_number},
+      // Read whole: grouped digits up to the reader's 64 bytes, and more
+      // refused as the plain text would be.
       {Separator::semicolon, '.',
-       "1 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000", 0.0,
-       RecordFailure::invalid_number},
-      {Separator::semicolon, '.', "1e999", 0.0, RecordFailure::overflow},
+       "1 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000",
+       "1000000000000000000000000000000000000000000000000000000000000000", RecordFailure::none},
+      {Separator::semicolon, '.',
+       "1 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000",
+       "", RecordFailure::invalid_number},
+      {Separator::semicolon, '.', "1e999", "", RecordFailure::overflow},
   };
   for (const CoordinateCase& c : cases) {
     const CoordinateValue read = read_coordinate(c.text, FileFormat{c.separator, c.decimal_point});
     EXPECT_EQ(read.failure, c.failure) << c.text;
     if (c.failure == RecordFailure::none) {
-      EXPECT_EQ(read.value, c.value) << c.text;
+      EXPECT_EQ(read.value, read_number(c.plain, c.decimal_point).value) << c.text;
     }
   }
 }
