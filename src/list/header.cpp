@@ -26,6 +26,25 @@ bool names_point(std::string_view field) noexcept {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+// A number with the file's decimal mark or the other one.
+bool is_number_either_way(std::string_view text, const FileFormat& format) noexcept {
+  FileFormat other = format;
+  other.decimal_point = format.decimal_point == ',' ? '.' : ',';
+  return is_number(text, format) || is_number(text, other);
+}
+
+// A letter of the Latin alphabet, or a byte of a letter beyond ASCII.
+bool has_letter(std::string_view text) noexcept {
+  return std::any_of(text.begin(), text.end(), [](char byte) {
+    const char folded = lower(byte);
+    return (folded >= 'a' && folded <= 'z') || static_cast<unsigned char>(byte) >= 0x80;
+  });
+}
+
+bool any_letter(std::span<const std::string_view> fields) noexcept {
+  return std::any_of(fields.begin(), fields.end(), has_letter);
+}
+
 // Sets `column` to `index`; false when it is set already.
 bool set_once(std::size_t& column, std::size_t index) noexcept {
   if (column != kNone) return false;
@@ -43,9 +62,10 @@ Header point_list_header(std::span<const std::string_view> fields, std::size_t c
                          const FileFormat& format, PointColumns& columns) noexcept {
   const PointColumns usual;
   const auto number_at = [&](std::size_t index) {
-    return index < count && index < fields.size() && is_number(fields[index], format);
+    return index < count && index < fields.size() && is_number_either_way(fields[index], format);
   };
-  if (number_at(usual.x) || number_at(usual.y)) return Header::none;
+  const std::span<const std::string_view> held = fields.first(std::min(count, fields.size()));
+  if (number_at(usual.x) || number_at(usual.y) || !any_letter(held)) return Header::none;
   PointColumns named{kNone, kNone, kNone};
   for (std::size_t i = 0; i < std::min(count, fields.size()); ++i) {
     const std::string_view field = fields[i];
@@ -71,10 +91,10 @@ bool is_coordinates_header(std::string_view line, const FileFormat& format,
   // Not all of a longer line could be looked at, nor a line whose fields
   // cannot be taken apart: it stays a record.
   if (split.error != FieldError::none || split.count > std::size(fields)) return false;
-  for (std::size_t i = 0; i < split.count; ++i) {
-    if (is_number(fields[i], format)) return false;
-  }
-  return true;
+  const std::span<const std::string_view> held(fields, split.count);
+  return any_letter(held) && std::none_of(held.begin(), held.end(), [&](std::string_view field) {
+           return is_number_either_way(field, format);
+         });
 }
 
 }  // namespace kat

@@ -91,7 +91,7 @@ class PointList {
                 (split.error == FieldError::none || split.error_field > columns_.name + 1)
             ? fields[columns_.name]
             : std::string_view();
-    if (!read_point(fields, split, name, line_number) && !name.empty() &&
+    if (!read_point(fields, split, name, line_number) && !memory_ran_out_ && !name.empty() &&
         points_.add_unreadable(name, line_number) == PointTable::Added::out_of_memory) {
       out_of_memory();
     }

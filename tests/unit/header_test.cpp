@@ -43,6 +43,12 @@ TEST(PointListHeader, NamedColumnsInAnyOrder) {
       {"X;Y;5 712 360,01", Separator::semicolon, Header::none, {}},
       {"P1;5712345,12;6543210,45", Separator::semicolon, Header::none, {}},
       {"P1;1e999;x", Separator::semicolon, Header::none, {}},
+      // Numbers with the other decimal mark: data, which fails naming them.
+      {"1001;5712345.12;6543210.45", Separator::semicolon, Header::none, {}},
+      {"Nr;X;5 712 345.12", Separator::semicolon, Header::none, {}},
+      // No letter: no header, but a line that fails.
+      {"----;----;----", Separator::semicolon, Header::none, {}},
+      {"Łódź;—;—", Separator::semicolon, Header::unnamed, {}},
   };
   for (const HeaderCase& c : cases) {
     PointColumns columns{7, 8, 9};
@@ -66,6 +72,12 @@ TEST(CoordinatesHeader, NoFieldANumber) {
       {"X0;Y0;X1;Y1;X2;5", false},
       {"1;2;3;4;5;6", false},
       {"\"1\";2;3;4;5;6", false},
+      // Numbers with the other decimal mark (the format's is '.'), and a
+      // line without letters, are records, which fail naming their texts.
+      {"5712345,120;6543210,450;5712598,775;6543087,310;5712101,402;6543455,968", false},
+      {"X0;Y0;X1;Y1;X2;5,5", false},
+      {"-;-;-;-;-;-", false},
+      {"\"\";\"\";\"\";\"\";\"\";\"\"", false},
       // A line whose quotes cannot be taken apart stays a record.
       {"\"X0;Y0", false},
   };
