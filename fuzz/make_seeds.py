@@ -238,6 +238,40 @@ LISTS = {
 }
 
 
+def line(text, separator=0, capacity=4, room=0, room_size=0, decimal_comma=False):
+    """A fields_fuzzer input. Byte 0: bits 0-1 the separator (blanks,
+    semicolon, tab, comma), bits 2-4 the span's size (0, 1, 2, 3, 6, 8, 16,
+    33), bits 5-6 the room (the line's size twice, half of it, byte 1), bit
+    7 the decimal comma; byte 1 a size of room; then the line."""
+    return bytes([separator | capacity << 2 | room << 5 | decimal_comma << 7, room_size]) + text
+
+
+SEMICOLON_SEPARATOR, TAB_SEPARATOR, COMMA_SEPARATOR = 1, 2, 3
+FIELD_LINES = {
+    "blanks": line(b"  100 100\t110 110 110 100  "),
+    "semicolons": line(b'5 712 360,01;4\xc2\xa0432\xc2\xa0817,5;"1""2";;  x ;', SEMICOLON_SEPARATOR),
+    "tabs": line(b'"a"\t b \t"c""""d"\t', TAB_SEPARATOR),
+    "commas": line(b'1,"2,3", 4 ,"",""""', COMMA_SEPARATOR),
+    "tabs_around_in_semicolons": line(b"\t1\t; \t2\t ", SEMICOLON_SEPARATOR),
+    "unclosed_quote": line(b'1;"2;3', SEMICOLON_SEPARATOR),
+    "doubled_quote_unclosed": line(b'1\t"a""', TAB_SEPARATOR),
+    "text_after_quote": line(b'1;"2" x;3', SEMICOLON_SEPARATOR),
+    "room_too_small": line(b'"ab""cd";"e""f"', SEMICOLON_SEPARATOR, room=3, room_size=5),
+    "room_half": line(b'"""""""",""""', COMMA_SEPARATOR, room=2),
+    "no_room": line(b'x;"""";y', SEMICOLON_SEPARATOR, room=3, room_size=0),
+    "no_fields_kept": line(b"1;2;3", SEMICOLON_SEPARATOR, capacity=0),
+    "more_fields_than_kept": line(b";" * 40, SEMICOLON_SEPARATOR, capacity=7),
+    "grouped": line(b"+1 234 567.5e3;-12\xe2\x80\xaf345;1\xa0234;1  234;12 34;1 2345;1 234.5 6",
+                    SEMICOLON_SEPARATOR, capacity=6),
+    "grouped_line": line(b"-1\xc2\xa0234\xc2\xa0567,25", room=3, room_size=12),
+    "grouped_line_no_room": line(b"1 234 567", room=3, room_size=6),
+    "decimal_comma": line(b"1,5 2,5", decimal_comma=True),
+    "comment": line(b"  \t# x;y"),
+    "empty": line(b""),
+    "blank": line(b" \t ", TAB_SEPARATOR),
+}
+
+
 def write_corpus(name, seeds):
     folder = os.path.join(HERE, "corpus", name)
     shutil.rmtree(folder, ignore_errors=True)
@@ -251,3 +285,4 @@ write_corpus("number_reader", NUMBER_TEXTS)
 write_corpus("fixed_field", FIELDS)
 write_corpus("dialogue", DIALOGUES)
 write_corpus("list", LISTS)
+write_corpus("fields", FIELD_LINES)
