@@ -101,51 +101,174 @@ DIALOGUES = {
 }
 
 
-def record(words, layout=0x00, stream=0x00):
-    """A list_fuzzer input: the two layout bytes, then the texts one a line."""
-    return bytes([layout, stream]) + b"\n".join(
+def record(words, layout=0x00, stream=0x00, forms=()):
+    """A list_fuzzer input: the two layout bytes, two bytes for each field's
+    form, then the texts one a line."""
+    forms = list(forms) + [(0, 0)] * (6 - len(forms))
+    return bytes([layout, stream]) + bytes(b for form in forms for b in form) + b"\n".join(
         word if isinstance(word, bytes) else word.encode() for word in words)
 
 
 # Byte 0: bit 0 the decimal comma, bits 1-3 the read plan, bits 4-5 the
-# separator (blank, tab, ";", " ; \t"), bits 6-7 the line before the record
-# (none, a comment, a record with a text that rounds beyond the double range,
-# one whose difference overflows). Byte 1: bit 0 a terminal, bits 1-2 the line end
-# (LF, CR LF, none, CR).
+# file's kind (blanks, semicolon, tab, comma), bit 6 two blanks between the
+# fields of a blank file.
+BLANKS, SEMICOLON, TAB, COMMA = 0x00, 0x10, 0x20, 0x30
+DECIMAL_COMMA = 0x01
+# Byte 1: bit 0 a terminal, bits 1-2 the line end (LF, CR LF, none, CR),
+# bits 3-5 the line before the record: none, a comment, a record with a
+# text that rounds beyond the double range, one whose difference overflows,
+# a header, a record with its angle, one with a text that is no number, one
+# with a target on the station.
+COMMENT_FIRST, TEXT_BEYOND_FIRST, DIFFERENCE_BEYOND_FIRST = 0x08, 0x10, 0x18
+HEADER_FIRST, ANGLE_FIRST, NO_NUMBER_FIRST, ON_STATION_FIRST = 0x20, 0x28, 0x30, 0x38
+
+
+# Each field's two bytes: the first's bit 0 quotes it, bits 1-2 and 3-4
+# choose the blanks before and after it, bits 5-6 the group mark (a blank,
+# U+00A0, U+202F, the byte 0xA0); the second's bits 0-2 how its digits are
+# grouped (none, well, well with every mark, one mark left out, one a digit
+# left, one a digit right, one more, one doubled), bits 3-7 where a grouping
+# goes wrong.
+def form(quoted=False, before=0, after=0, mark=0, grouping=0, where=0):
+    return (int(quoted) | before << 1 | after << 3 | mark << 5, grouping | where << 3)
+
+
+QUOTED = form(quoted=True)
+SURVEY = "5712360.01 4432817.5 5712480.12 4432901.77 5712299.4 4433010.03".split()
+SURVEY_COMMA = [word.replace(".", ",") for word in SURVEY]
+
+
+def grouped(mark, grouping=1, where=0):
+    return [form(mark=mark, grouping=grouping, where=where)] * 6
+
+
 LISTS = {
     "typical": record("100 100 110 110 110 100".split()),
-    "survey": record("5432.17 6421.93 5512.04 6398.51 5401.66 6502.08".split(), 0x10),
-    "survey_decimal_comma": record("5432.17 6421.93 5512.04 6398.51 5401.66 6502.08".split(), 0x01),
-    "same_x": record("10 10 10 20 10 5".split(), 0x20),
-    "same_y": record("10 10 20 10 5 10".split(), 0x30),
+    "survey": record("5432.17 6421.93 5512.04 6398.51 5401.66 6502.08".split(), TAB),
+    "survey_decimal_comma": record("5432.17 6421.93 5512.04 6398.51 5401.66 6502.08".split(),
+                                   DECIMAL_COMMA),
+    "same_x": record("10 10 10 20 10 5".split(), SEMICOLON),
+    "same_y": record("10 10 20 10 5 10".split(), SEMICOLON, forms=[form(before=2, after=1)] * 6),
     "target_on_station": record("5 5 5 5 1 1".split()),
-    "second_target_on_station": record("5 5 1 1 5 5".split(), 0x41),
+    "second_target_on_station": record("5 5 1 1 5 5".split(), DECIMAL_COMMA, COMMENT_FIRST),
     "difference_overflows": record("-1.7e308 0 1.7e308 0 1 1".split(), 0x02),
     "largest_doubles": record("1e308 1e308 -1e308 -1e308 1e308 -1e308".split()),
-    "huge_without_overflow": record("1e308 0 1.5e308 1e307 5e307 -1e308".split(), 0x01),
+    "huge_without_overflow": record("1e308 0 1.5e308 1e307 5e307 -1e308".split(), DECIMAL_COMMA),
     "beyond_double_range": record("0 0 1e400 0 1 1".split(), 0x0e),
+    "sixth_beyond_double_range": record("0 0 1 1 2 1e400".split(), SEMICOLON),
+    "sixth_beyond_after_overflow": record("-1.7e308 0 1.7e308 0 1 1e400".split(), TAB),
     # ',' stands for '.': a comma reaches the list only as the decimal comma
     "comma_read_as_point": record("1 2 3 12,5 5 6".split()),
     "letters": record("abc 0 1 1 2 2".split()),
-    "no_exponent_digits": record("0 1e 1 1 2 2".split(), 0x01),
+    "no_exponent_digits": record("0 1e 1 1 2 2".split(), DECIMAL_COMMA),
     "two_signs": record("0 0 --1 1 2 2".split()),
     "too_long": record(["0", "1" * 65, "1", "1", "2", "2"]),
     "cut_at_80": record(["1" * 90, "0", "1", "1", "2", "2"]),
-    "lone_point_and_exponent": record(". e5 1 1 2 2".split(), 0x01),
+    "lone_point_and_exponent": record(". e5 1 1 2 2".split(), DECIMAL_COMMA),
     "negative_zeros": record("-0 -0.0 1 0 -0e5 1".split()),
     "tiny": record("4.9e-324 0 -4.9e-324 1e-320 0 2.2250738585072014e-308".split()),
     "near_400": record("0 0 1 -6.283185307179586e-7 1 0".split()),
     "missing_texts": record("100 100 110".split()),
-    "control_bytes": bytes([0x00, 0x00]) + b"1\x00\n2\x01\n3\n4\n5\n6",
+    "control_bytes": bytes([0x00, 0x00]) + bytes(12) + b"1\x00\n2\x01\n3\n4\n5\n6",
     "high_bytes": record([b"\xff1", b"2", b"\x80", b"4", b"5", b"6"]),
     "comment_first": record("#1 2 3 4 5 6".split()),
     "byte_order_mark_first": record([b"\xef\xbb\xbf1", b"2", b"3", b"4", b"5", b"6"]),
     "crlf_terminal": record("100 100 110 110 110 100".split(), 0x00, 0x03),
     "no_line_end": record("100 100 110 110 110 100".split(), 0x00, 0x04),
-    "cr_at_end": record("100 100 110 110 110 100".split(), 0x40, 0x06),
+    "cr_at_end": record("100 100 110 110 110 100".split(), 0x00, COMMENT_FIRST | 0x06),
     "after_a_text_beyond_range": record("4257544.29 302808.13 1799282.23 4327977.279 "
-                                        "1215011.47 9368331.457".split(), 0x80),
-    "after_a_difference_beyond_range": record("100 100 110 110 110 100".split(), 0xc1),
+                                        "1215011.47 9368331.457".split(), 0x00,
+                                        TEXT_BEYOND_FIRST),
+    "after_a_difference_beyond_range": record("100 100 110 110 110 100".split(), DECIMAL_COMMA,
+                                              DIFFERENCE_BEYOND_FIRST),
+    "after_an_angle": record("100 100 110 110 110 100".split(), SEMICOLON, ANGLE_FIRST),
+    "after_no_number": record("100 100 110 110 110 100".split(), TAB, NO_NUMBER_FIRST),
+    "after_target_on_station": record("100 100 110 110 110 100".split(), COMMA,
+                                      ON_STATION_FIRST),
+    # the record the first line holding data: none of its fields a number
+    # makes it a header, one beyond the range does not
+    "header": record("X0 Y0 X1 Y1 X2 Y2".split(), SEMICOLON),
+    "header_after_comment": record("Nr X Y Nr X Y".split(), TAB, COMMENT_FIRST),
+    "header_but_one_beyond_range": record("a b c d e 1e400".split(), COMMA),
+    "no_numbers_after_header": record("a b c d e f".split(), BLANKS, HEADER_FIRST),
+    "no_numbers_after_angle": record("a b c d e f".split(), SEMICOLON, ANGLE_FIRST),
+    "header_of_bad_groups": record("12345 1 0 0 0 0".split(), SEMICOLON,
+                                   forms=[form(grouping=6, where=1)] * 6),
+    # the four kinds of file
+    "comma_file": record(SURVEY, COMMA),
+    "comma_file_blanks": record(SURVEY, COMMA, forms=[form(before=1, after=3)] * 6),
+    "blank_file_wide": record(SURVEY, BLANKS | 0x40, forms=[form(before=2, after=1)] * 6),
+    "tab_file_blanks": record(SURVEY, TAB, forms=[form(before=3, after=2)] * 6),
+    "semicolon_file_tabs": record(SURVEY_COMMA, SEMICOLON | DECIMAL_COMMA,
+                                  forms=[form(before=3, after=2)] * 6),
+    # quoted fields; a quote in a text is no number's
+    "quoted_semicolon": record(SURVEY, SEMICOLON, forms=[QUOTED] * 6),
+    "quoted_tab": record(SURVEY, TAB, forms=[QUOTED, form(), QUOTED]),
+    "quoted_comma": record(SURVEY, COMMA, forms=[form(quoted=True, before=1, after=1)] * 6),
+    "quoted_blank_file": record(SURVEY, BLANKS, ANGLE_FIRST, forms=[QUOTED] * 6),
+    "quote_in_text": record(['1"5', "2", '"3"', "4", "5", '6"'], SEMICOLON, forms=[QUOTED] * 6),
+    "quote_first_unquoted": record(['"1"', "2", "3", "4", "5", "6"], TAB),
+    "quote_last_unquoted": record(["1", '2"', "3", "4", "5", "6"], COMMA),
+    "quoted_comment": record(["#1", "2", "3", "4", "5", "6"], SEMICOLON, forms=[QUOTED]),
+    # digit groups, well and badly
+    "grouped_blank": record(SURVEY, SEMICOLON, forms=grouped(0)),
+    "grouped_no_break_space": record(SURVEY_COMMA, TAB | DECIMAL_COMMA, forms=grouped(1)),
+    "grouped_narrow_no_break_space": record(SURVEY, SEMICOLON, forms=grouped(2)),
+    "grouped_byte_a0": record(SURVEY_COMMA, SEMICOLON | DECIMAL_COMMA, forms=grouped(3)),
+    "grouped_mixed_marks": record(["-1234567890.5", "+12345678", "999", "1000", "12e3",
+                                   "123456789012"], TAB, forms=grouped(0, 2)),
+    "grouped_quoted": record(SURVEY, SEMICOLON,
+                             forms=[form(quoted=True, mark=0, grouping=1, before=1)] * 6),
+    "grouped_mark_left_out": record(SURVEY, SEMICOLON, forms=[form()] * 3 + grouped(1, 3)[:1]),
+    "grouped_mark_too_far_left": record(SURVEY, TAB, forms=[form()] * 2 + grouped(0, 4)[:1]),
+    "grouped_mark_too_far_right": record(SURVEY, SEMICOLON, forms=grouped(3, 5, 1)),
+    "grouped_mark_more": record(SURVEY, TAB, forms=grouped(2, 6, 9)),
+    "grouped_blank_at_end": record(SURVEY, SEMICOLON, forms=[form(grouping=6, where=10)]),
+    "grouped_blank_at_start": record(SURVEY, SEMICOLON, forms=[form(grouping=6, where=0)]),
+    "grouped_mark_doubled": record(SURVEY, SEMICOLON, forms=grouped(1, 7)),
+    "grouped_beyond_64_bytes": record(["1" * 66, "0", "1", "1", "2", "2"], SEMICOLON,
+                                      forms=grouped(0)),
+    "grouped_64_bytes": record(["1" * 64, "0", "1", "1", "2", "2"], SEMICOLON,
+                               forms=grouped(3)),
+    "grouped_in_comma_file": record([b"1\xc2\xa0234", b"0", b"1", b"1", b"2", b"2"], COMMA),
+    "grouped_in_blank_file": record([b"1\xa0234", b"0", b"1", b"1", b"2", b"2"], BLANKS),
+    "grouped_by_text": record([b"1\xe2\x80\xaf234", b"0", b"1\xa0000", b"1", b"2", b"2"],
+                              SEMICOLON),
+    "grouped_fraction": record([b"1.234\xa0567", b"0", b"1", b"1", b"2", b"2"], TAB),
+}
+
+
+def line(text, separator=0, capacity=4, room=0, room_size=0, decimal_comma=False):
+    """A fields_fuzzer input. Byte 0: bits 0-1 the separator (blanks,
+    semicolon, tab, comma), bits 2-4 the span's size (0, 1, 2, 3, 6, 8, 16,
+    33), bits 5-6 the room (the line's size twice, half of it, byte 1), bit
+    7 the decimal comma; byte 1 a size of room; then the line."""
+    return bytes([separator | capacity << 2 | room << 5 | decimal_comma << 7, room_size]) + text
+
+
+SEMICOLON_SEPARATOR, TAB_SEPARATOR, COMMA_SEPARATOR = 1, 2, 3
+FIELD_LINES = {
+    "blanks": line(b"  100 100\t110 110 110 100  "),
+    "semicolons": line(b'5 712 360,01;4\xc2\xa0432\xc2\xa0817,5;"1""2";;  x ;', SEMICOLON_SEPARATOR),
+    "tabs": line(b'"a"\t b \t"c""""d"\t', TAB_SEPARATOR),
+    "commas": line(b'1,"2,3", 4 ,"",""""', COMMA_SEPARATOR),
+    "tabs_around_in_semicolons": line(b"\t1\t; \t2\t ", SEMICOLON_SEPARATOR),
+    "unclosed_quote": line(b'1;"2;3', SEMICOLON_SEPARATOR),
+    "doubled_quote_unclosed": line(b'1\t"a""', TAB_SEPARATOR),
+    "text_after_quote": line(b'1;"2" x;3', SEMICOLON_SEPARATOR),
+    "room_too_small": line(b'"ab""cd";"e""f"', SEMICOLON_SEPARATOR, room=3, room_size=5),
+    "room_half": line(b'"""""""",""""', COMMA_SEPARATOR, room=2),
+    "no_room": line(b'x;"""";y', SEMICOLON_SEPARATOR, room=3, room_size=0),
+    "no_fields_kept": line(b"1;2;3", SEMICOLON_SEPARATOR, capacity=0),
+    "more_fields_than_kept": line(b";" * 40, SEMICOLON_SEPARATOR, capacity=7),
+    "grouped": line(b"+1 234 567.5e3;-12\xe2\x80\xaf345;1\xa0234;1  234;12 34;1 2345;1 234.5 6",
+                    SEMICOLON_SEPARATOR, capacity=6),
+    "grouped_line": line(b"-1\xc2\xa0234\xc2\xa0567,25", room=3, room_size=12),
+    "grouped_line_no_room": line(b"1 234 567", room=3, room_size=6),
+    "decimal_comma": line(b"1,5 2,5", decimal_comma=True),
+    "comment": line(b"  \t# x;y"),
+    "empty": line(b""),
+    "blank": line(b" \t ", TAB_SEPARATOR),
 }
 
 
@@ -162,3 +285,4 @@ write_corpus("number_reader", NUMBER_TEXTS)
 write_corpus("fixed_field", FIELDS)
 write_corpus("dialogue", DIALOGUES)
 write_corpus("list", LISTS)
+write_corpus("fields", FIELD_LINES)

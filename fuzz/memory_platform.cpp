@@ -114,9 +114,9 @@ bool is_terminal(StandardStream stream) noexcept {
          setup.output_device == Device::character;
 }
 
-std::span<const char* const> arguments(int argc, char** argv) noexcept {
+std::span<const char*> arguments(int argc, char** argv) noexcept {
   if (argc < 2) return {};
-  return {argv + 1, static_cast<std::size_t>(argc - 1)};
+  return {const_cast<const char**>(argv + 1), static_cast<std::size_t>(argc - 1)};
 }
 
 FileHandle standard_input_file() noexcept {

@@ -5,13 +5,13 @@
 # has a finding (a crash, leak, timeout or out-of-memory file, or a non-zero
 # exit of libFuzzer); its files and log are kept in the build folder.
 #
-#   fuzz/run.sh SECONDS [number_reader|fixed_field|dialogue|list ...]
+#   fuzz/run.sh SECONDS [number_reader|fixed_field|dialogue|list|fields ...]
 #
 # KAT_FUZZ_BUILD names the build folder (default: build-fuzz beside fuzz/),
 # KAT_FUZZ_JOBS how many targets run at once (default 2).
 set -euo pipefail
 
-all_targets=(number_reader fixed_field dialogue list)
+all_targets=(number_reader fixed_field dialogue list fields)
 usage() {
   echo "usage: $0 SECONDS [${all_targets[*]// /|} ...]" >&2
   exit 2
@@ -43,6 +43,7 @@ max_len() {
     fixed_field) echo 32 ;;
     dialogue) echo 4096 ;;
     list) echo 600 ;;  # six texts cut at 80 bytes, and bytes beyond them
+    fields) echo 256 ;;  # a line of some dozens of fields
   esac
 }
 
