@@ -1352,6 +1352,161 @@ class ListOfPoints(ListTest):
                                     preexec_fn=limit(kib + 1024))
 
 
+class JobFiles(ListTest):
+    """Job files named on the command line: each read in turn, with a
+    separator, a header and line numbers of its own, and named in the
+    messages of its lines; "-" is standard input."""
+
+    # name -> its bytes and what its lines give
+    FILES = {
+        "a.txt": (b"# zadanie A\n" + RECORD + b"\n1 2\n", [ANGLE, (3, found(2))]),
+        "b.csv": (b"X0;Y0;X1;Y1;X2;Y2\r\n0;0;10;0;10;10\r\n0;0;10;abc;10;0\r\n",
+                  [ANGLE_350, at(3, bad_field(4, b"abc"))]),
+        "c.txt": (b"X0 Y0 X1 Y1 X2 Y2\r\n0 0 10 10 10 0\r\n\x1a", [ANGLE]),
+        "pusty.txt": (b"", []),
+        "-h": (b"0\t0\t10\t1\t10\t0\n", [b"6.3451"]),
+        "--list": (RECORD, [ANGLE]),
+    }
+    STDIN = (b"0,0,10,10,10,0\n1,2\n", [ANGLE, (2, found(2))])
+
+    def expected_run(self, sources):
+        """What reading the sources in turn gives: a file of FILES, "-"
+        for standard input, or another name for a file that is missing."""
+        runs = []
+        for name in sources:
+            if name == "-":
+                runs.append(expected(self.STDIN[1]))
+            elif name in self.FILES:
+                runs.append(expected(self.FILES[name][1], source=name.encode()))
+            else:
+                runs.append((b"", text(b"kat: %s: File not found" % name.encode()), 1))
+        return one_after_another(*runs)
+
+    # arguments -> the sources read, in order
+    RUNS = [
+        (["--list", "a.txt", "-", "b.csv"], ["a.txt", "-", "b.csv"]),
+        (["a.txt", "-", "b.csv"], ["a.txt", "-", "b.csv"]),
+        (["b.csv", "a.txt", "c.txt"], ["b.csv", "a.txt", "c.txt"]),
+        (["a.txt", "--list", "b.csv"], ["a.txt", "b.csv"]),
+        (["-"], ["-"]),
+        (["--list", "-"], ["-"]),
+        (["-", "-"], ["-"]),  # standard input has ended when asked again
+        (["a.txt", "a.txt"], ["a.txt", "a.txt"]),
+        (["a.txt", "brak.txt", "b.csv"], ["a.txt", "brak.txt", "b.csv"]),
+        (["brak.txt", "-", "brak2.txt"], ["brak.txt", "-", "brak2.txt"]),
+        (["pusty.txt", "c.txt", "pusty.txt"], ["c.txt"]),
+        (["--", "-h", "--list"], ["-h", "--list"]),
+        (["--list", "--", "-", "-h"], ["-", "-h"]),
+        (["c.txt", "--", "--", "a.txt"], ["c.txt", "--", "a.txt"]),
+    ]
+
+    def setUp(self):
+        self.folder = self.temporary_folder()
+        for name, (data, _) in self.FILES.items():
+            self.write_file(self.folder, name, data)
+
+    def test_files_in_turn(self):
+        for arguments, sources in self.RUNS:
+            with self.subTest(arguments=arguments):
+                self.assertEqual(run(self.STDIN[0], arguments=arguments, cwd=self.folder),
+                                 self.expected_run(sources))
+
+    # What opening or reading a folder gives (see ListOfPoints).
+    FOLDER_ERROR = {"linux": b"I/O error 21", "windows": b"File access denied"}
+
+    def test_folder_in_the_middle(self):
+        os.mkdir(os.path.join(self.folder, "dane"))
+        folder_error = (b"", text(b"kat: dane: " + self.FOLDER_ERROR[harness.PLATFORM]), 1)
+        self.assertEqual(run(arguments=["a.txt", "dane", "b.csv"], cwd=self.folder),
+                         one_after_another(self.expected_run(["a.txt"]), folder_error,
+                                           self.expected_run(["b.csv"])))
+
+    def test_jobs_of_names(self):
+        """With a coordinate list, every job file holds names; the list's
+        messages come first."""
+        self.write_file(self.folder, "punkty.txt", POINTS + b"P9 x 1\n")
+        self.write_file(self.folder, "n1.txt", b"S1 P1 P2\nS1 P9 P2\n")
+        self.write_file(self.folder, "n2.csv", b"S1;P3;P4\nS1;P7\n")
+        self.assertEqual(
+            run(b"S1 P2 P1\n", arguments=["n1.txt", "--points", "punkty.txt", "-", "n2.csv"],
+                cwd=self.folder),
+            one_after_another(
+                expected([b"S1 P1 P2 50.0000", (2, unreadable(b"P9", 10))], source=b"n1.txt",
+                         messages=[b'kat: punkty.txt:10: field 2 "x": ' + INVALID]),
+                expected([b"S1 P2 P1 350.0000"]),
+                expected([b"S1 P3 P4 300.0000", (2, found_names(2))], source=b"n2.csv")))
+
+    def test_file_names_beyond_ascii(self):
+        """A job file in a folder whose names hold letters beyond ASCII,
+        named by the UTF-8 bytes that the command line carries on Linux and
+        that Wine turns into the Windows program's wide command line. The
+        name in a message is written as given on Linux; on Windows it would
+        be converted to a code page of the console, so only the records are
+        compared there."""
+        relative = os.path.join("Pomiary", "\u0141\u00f3d\u017a", "zadanie-\u0105.txt")
+        self.write_file(self.folder, relative, b"0 0 10 10 10 0\n1 2\n")
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+        environment["LANG"] = "C.UTF-8"
+        missing = os.path.join("Pomiary", "\u0141\u00f3d\u017a", "brak.txt")
+        got = run(arguments=[relative, missing], cwd=self.folder, env=environment)
+        want = one_after_another(
+            expected([ANGLE, (2, found(2))], source=relative.encode()),
+            (b"", text(b"kat: %s: File not found" % missing.encode()), 1))
+        if under_wine():
+            self.assertEqual((got[0], got[2]), (want[0], want[2]))
+        else:
+            self.assertEqual(got, want)
+
+    def test_file_names_of_any_bytes(self):
+        """On Linux a file name is bytes, and is named as given: here
+        Windows-1250 letters, which are no UTF-8."""
+        if under_wine():
+            self.skipTest("under Wine: a Windows file name is UTF-16 text, not bytes")
+        name = b"zadanie-\xb3\xf3d\x9f.txt"
+        with open(os.path.join(os.fsencode(self.folder), name), "wb") as f:
+            f.write(b"abc def\n1 2\n")
+        self.assertEqual(run(arguments=[name, b"brak-\xb3.txt"], cwd=self.folder),
+                         one_after_another(expected([(2, found(2))], source=name),
+                                           (b"", text(b"kat: brak-\xb3.txt: File not found"), 1)))
+
+
+class Escaping(ListTest):
+    """Control bytes in what a message or an ERROR line shows (names,
+    field texts, paths) are written escaped: \\r, \\t, \\n, \\xNN."""
+
+    def setUp(self):
+        self.folder = self.temporary_folder()
+
+    def test_names_in_a_semicolon_file(self):
+        """A name with a tab inside, or a CR left before the separator by
+        a file whose line ends were mangled, in a file of semicolons: the
+        name is those bytes, and any message shows them escaped."""
+        self.write_file(self.folder, "punkty.txt", b"S1;100;100\r\nP1;110;110\r\nP2;110;100\r\n"
+                                                    b"P6;x\x1b;1\r\nP\x017;x;1\r\n"
+                                                    b"P\t8;1;1\r\nP\t8;2;2\r\n")
+        job = (b"S1;P\t1;P2\r\nS1;P1\r;P2\r\nS1 ; P1\x00 ; P2\nS1;P6;P2\nS1;P\x017;P2\n"
+               b"S1;P\t8;P2\nS1;P1;P2\r\n")
+        self.assertEqual(
+            run(job, arguments=["--points", "punkty.txt", "-"], cwd=self.folder),
+            expected([(1, unknown(b"P\t1")), (2, unknown(b"P1\r")), (3, unknown(b"P1\x00")),
+                      (4, unreadable(b"P6", 4)), (5, unreadable(b"P\x017", 5)),
+                      (6, defined_differently(b"P\t8", 6, 7)), b"S1 P1 P2 50.0000"],
+                     messages=[b'kat: punkty.txt:4: field 2 "x\\x1B": ' + INVALID,
+                               b'kat: punkty.txt:5: field 2 "x": ' + INVALID]))
+
+    def test_paths(self):
+        """File names with control bytes, which Linux allows."""
+        if under_wine():
+            self.skipTest("under Wine: a Windows file name cannot hold control characters")
+        self.write_file(self.folder, "zadanie\t1.txt", RECORD + b"\n1 2\n")
+        self.assertEqual(run(arguments=["zadanie\t1.txt", "brak\r.txt"], cwd=self.folder),
+                         one_after_another(
+                             expected([ANGLE, (2, found(2))], source=b"zadanie\\t1.txt"),
+                             (b"", text(b"kat: brak\\r.txt: File not found"), 1)))
+        self.assertStopsBeforeInput(["--list", "--points", "p\x01\n.txt"],
+                                    b"kat: p\\x01\\n.txt: File not found", 1, cwd=self.folder)
+
+
 def make_roomy(pipe):
     """Lets the pipe hold more than a run writes, so that the program never
     waits to write and all it has written can be seen."""
