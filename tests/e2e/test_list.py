@@ -1507,6 +1507,154 @@ class Escaping(ListTest):
                                     b"kat: p\\x01\\n.txt: File not found", 1, cwd=self.folder)
 
 
+# ---------------------------------------------------------------------------
+# Files as the field and the office make them (tests/e2e/files, described in
+# README.md there), with the exact output of each.
+
+FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "files")
+
+# The job stanowiska.txt, its records of names (station, target 1, target
+# 2) and their angles: worked out by kat on the plain punkty.txt and
+# katy.txt, and confirmed by the dialogue (FixtureFiles).
+STATIONS = [b"1001 1002 1003", b"1001 2001 1002", b"1001 2002 2001", b"1002 1001 2003",
+            b"1003 2004 2005", b"1001 2005 2003"]
+STATION_ANGLES = [b"221.4622", b"82.6081", b"313.9293", b"4.4400", b"388.0536", b"361.0268"]
+
+
+def named(record):
+    """The output line of record number record (0 to 5) of stanowiska.txt."""
+    return STATIONS[record] + b" " + STATION_ANGLES[record]
+
+
+# The plain runs that the others must agree with: the list of blanks and
+# decimal points with stanowiska.txt, and the same records of coordinates
+# written plainly (katy.txt).
+PLAIN_NAMES = ["--points", "punkty.txt", "stanowiska.txt"]
+PLAIN_COORDINATES = ["katy.txt"]
+
+
+def plain_lines(count, angle_only=False):
+    """The output lines of the first count records of stanowiska.txt, each
+    with the index of its plain line."""
+    return [(STATION_ANGLES[i] if angle_only else named(i), i) for i in range(count)]
+
+
+def _field_failures(source, line_numbers, texts):
+    return [b'kat: %s:%d: field %s' % (source, line, text)
+            for line, text in zip(line_numbers, texts)]
+
+
+FIXTURES = [
+    # name, arguments, the plain run, [(output line, its plain line's index
+    # or None)], standard error's lines, exit status
+    ("a spreadsheet's list in Windows-1250",
+     ["--decimal-comma", "--points", "punkty-1250.csv", "stanowiska.txt"], PLAIN_NAMES,
+     plain_lines(6), [], 0),
+    ("a spreadsheet's list in UTF-8 with a byte-order mark",
+     ["--decimal-comma", "--points", "punkty-utf8.csv", "stanowiska.txt"], PLAIN_NAMES,
+     plain_lines(6), [], 0),
+    ("a list of commas", ["--points", "punkty-en.csv", "stanowiska.txt"], PLAIN_NAMES,
+     plain_lines(6), [], 0),
+    ("a total station's list: 2001 measured twice alike, 2003 twice apart",
+     ["--points", "tachimetr.txt", "stanowiska.txt"], PLAIN_NAMES,
+     plain_lines(3) + [(b"ERROR: " + defined_differently(b"2003", 6, 10), None),
+                       (named(4), 4),
+                       (b"ERROR: " + defined_differently(b"2003", 6, 10), None)],
+     [b"kat: stanowiska.txt:5: " + defined_differently(b"2003", 6, 10),
+      b"kat: stanowiska.txt:7: " + defined_differently(b"2003", 6, 10)], 1),
+    ("a list of tabs with a header and a footer",
+     ["--points", "punkty-razem.txt", "stanowiska.txt"], PLAIN_NAMES, plain_lines(6),
+     [b"kat: punkty-razem.txt:11: Expected a name, X and Y, found 1 field"], 1),
+    ("a spreadsheet's job of coordinates", ["--decimal-comma", "katy-arkusz.csv"],
+     PLAIN_COORDINATES, plain_lines(6, angle_only=True), [], 0),
+    ("a job ending in 0x1A", ["katy-1a.txt"], PLAIN_COORDINATES,
+     plain_lines(3, angle_only=True), [], 0),
+    ("two jobs ending in 0x1A joined", ["katy-1a-srodek.txt"], PLAIN_COORDINATES,
+     plain_lines(2, angle_only=True) + [(b"ERROR: " + STRAY_MARK, None),
+                                        (STATION_ANGLES[3], 3)],
+     [b"kat: katy-1a-srodek.txt:3: " + STRAY_MARK], 1),
+    # Decimal commas without --decimal-comma: every record fails, naming
+    # the text it could not read or the fields it found.
+    ("a spreadsheet's job of coordinates without --decimal-comma", ["katy-arkusz.csv"],
+     PLAIN_COORDINATES, [(b"ERROR: " + INVALID, None)] * 6,
+     _field_failures(b"katy-arkusz.csv", [2, 3, 4, 6, 7, 8],
+                     [b'1 "5712345,120": ' + INVALID] * 3
+                     + [b'1 "5712598,775": ' + INVALID, b'1 "5712101,402": ' + INVALID,
+                        b'1 "5712345,120": ' + INVALID]), 1),
+    ("a spreadsheet's job without a header, without --decimal-comma", ["katy-srednik.csv"],
+     PLAIN_COORDINATES, [(b"ERROR: " + INVALID, None)] * 6,
+     _field_failures(b"katy-srednik.csv", range(1, 7),
+                     [b'1 "5712345,120": ' + INVALID] * 3
+                     + [b'1 "5712598,775": ' + INVALID, b'1 "5712101,402": ' + INVALID,
+                        b'1 "5712345,120": ' + INVALID]), 1),
+    ("a typed job of decimal commas, without --decimal-comma", ["katy-przecinek.txt"],
+     PLAIN_COORDINATES, [(b"ERROR: " + found(7), None)] * 4,
+     [b"kat: katy-przecinek.txt:%d: %s" % (line, found(7)) for line in range(1, 5)], 1),
+    ("a spreadsheet's list without --decimal-comma",
+     ["--points", "punkty-1250.csv", "stanowiska.txt"], PLAIN_NAMES,
+     [(b"ERROR: " + unreadable(name, line), None)
+      for name, line in [(b"1001", 2), (b"1001", 2), (b"1001", 2), (b"1002", 3), (b"1003", 4),
+                         (b"1001", 2)]],
+     _field_failures(b"punkty-1250.csv", range(2, 10),
+                     [b'2 "5\xa0712\xa0%s": ' % x + INVALID
+                      for x in [b"345,120", b"598,775", b"101,402", b"361,482", b"372,006",
+                                b"330,919", b"318,150", b"352,664"]])
+     + [b"kat: stanowiska.txt:%d: %s" % (line, unreadable(name, list_line))
+        for line, name, list_line in [(2, b"1001", 2), (3, b"1001", 2), (4, b"1001", 2),
+                                      (5, b"1002", 3), (6, b"1003", 4), (7, b"1001", 2)]], 1),
+]
+
+
+class FixtureFiles(ListTest):
+    """Files as a spreadsheet, a total station, an editor or an old DOS
+    copy leave them, byte for byte: each run's exact output, standard error
+    and exit status; each angle the same as the plain files give, and
+    those the dialogue's."""
+
+    def run_in_files(self, arguments):
+        return run(arguments=arguments, cwd=FILES)
+
+    def test_exact_output(self):
+        for name, arguments, _, lines, errors, status in FIXTURES:
+            with self.subTest(name):
+                self.assertEqual(self.run_in_files(arguments),
+                                 (text(*(line for line, _ in lines)), text(*errors), status))
+
+    def test_same_angles_as_the_plain_files(self):
+        """Each line with an angle is the plain run's line for its record."""
+        plain = {}
+        for arguments in (PLAIN_NAMES, PLAIN_COORDINATES):
+            out, err, status = self.run_in_files(arguments)
+            self.assertEqual((err, status), (b"", 0), arguments)
+            plain[tuple(arguments)] = out.split(eol())[:-1]
+        for name, arguments, plain_arguments, lines, _, _ in FIXTURES:
+            if all(index is None for _, index in lines):
+                continue  # no angle: test_exact_output has said all
+            with self.subTest(name):
+                out = self.run_in_files(arguments)[0].split(eol())[:-1]
+                self.assertEqual(len(out), len(lines))
+                self.assertEqual([line for line, (_, index) in zip(out, lines) if index is not None],
+                                 [plain[tuple(plain_arguments)][index] for _, index in lines
+                                  if index is not None])
+
+    def plain_coordinates(self):
+        """The six coordinates of each record of stanowiska.txt, from the
+        plain list punkty.txt."""
+        with open(os.path.join(FILES, "punkty.txt"), "rb") as f:
+            points = {name: (x, y) for name, x, y in (line.split() for line in f)}
+        return [b" ".join(coordinate for name in record.split() for coordinate in points[name])
+                for record in STATIONS]
+
+    def test_plain_files_agree(self):
+        """katy.txt holds the records of stanowiska.txt as coordinates."""
+        with open(os.path.join(FILES, "katy.txt"), "rb") as f:
+            self.assertEqual(f.read().splitlines(), self.plain_coordinates())
+
+    def test_angles_are_the_dialogues(self):
+        self.assertEqual([dialogue_answer(record.decode()) for record in self.plain_coordinates()],
+                         STATION_ANGLES)
+
+
 def make_roomy(pipe):
     """Lets the pipe hold more than a run writes, so that the program never
     waits to write and all it has written can be seen."""
