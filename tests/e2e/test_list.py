@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end tests of kat's command line and of `kat --list`, which reads
-whole jobs from standard input: one record a line, one angle a line out
-(with --points, of points named in a coordinate list). The built program is
-run as a user runs it, through pipes, files and pseudo-terminals, and the
-exact bytes of its standard output and standard error and its exit status
-are compared.
+whole jobs from the job files named or from standard input: one record a
+line, one angle a line out (with --points, of points named in a coordinate
+list). The built program is run as a user runs it, through pipes, files
+and pseudo-terminals, on files as spreadsheets and instruments leave them
+(files/ beside this script), and the exact bytes of its standard output
+and standard error and its exit status are compared.
 
 Usage:
     python3 tests/e2e/test_list.py --kat build/kat --kat-version 1.2.0
@@ -721,7 +722,8 @@ class ListRecords(ListTest):
         ("a semicolon in a later line of a file of blanks is a field byte", [],
          RECORD + b"\n100 100;5 110 110 110 100\n", [A, at(2, bad_field(2, b"100;5"))]),
         ("a semicolon in a later line of a file of commas is a field byte", [],
-         b"100,100,110,110,110,100\n100;100,100,110,110,110,100\n", [A, at(2, bad_field(1, b"100;100"))]),
+         b"100,100,110,110,110,100\n100;100,100,110,110,110,100\n",
+         [A, at(2, bad_field(1, b"100;100"))]),
         ("a comma in a later line of a file of semicolons is a field byte", [],
          b"100;100;110;110;110;100\n100,5;100;110;110;110;100\n",
          [A, at(2, bad_field(1, b"100,5"))]),
@@ -799,7 +801,8 @@ class ListRecords(ListTest):
         ("no groups in a file of commas", [], b"1 000,1000,1010,1010,1010,1000\n",
          [at(1, bad_field(1, b"1 000"))]),
         ("no groups by no-break spaces in a file of commas", [],
-         b"1" + NBSP + b"000,1000,1010,1010,1010,1000\n", [at(1, bad_field(1, b"1" + NBSP + b"000"))]),
+         b"1" + NBSP + b"000,1000,1010,1010,1010,1000\n",
+         [at(1, bad_field(1, b"1" + NBSP + b"000"))]),
     ]
 
     # A job of coordinates may begin with a header: a first line that holds
@@ -1089,7 +1092,8 @@ LIST_FORMS = [
      b"S1;100.0;1\xc2\xa0000.0\nP1;110;1 010\nP2;110;1\xa0000\nS9;5 712 345.12;6 543 210.45\n"),
     ("further columns, whatever they hold",
      b"S1 100 100 250.5 ST\nP1 110 110 abc 1e400 ;\nP2 110 100 \"x\n"),
-    ("further columns in a semicolon file", b"S1;100;100;250,5;ST\nP1;110;110;abc;;\nP2;110;100;\n"),
+    ("further columns in a semicolon file",
+     b"S1;100;100;250,5;ST\nP1;110;110;abc;;\nP2;110;100;\n"),
     ("blank and comment lines", b"\n# S1 x y\n \t\nS1 100 100\n#P1 1 1\nP1 110 110\n\r\n"
                                 b"P2 110 100\n"),
     ("a line of 4096 bytes", padded(b"S1 100 100", 4096) + b"\nP1 110 110\nP2 110 100\n"),
@@ -1101,7 +1105,8 @@ LIST_FORMS = [
     # A header names the columns that are read, in any case, quoted or not.
     ("a header", b"Nr;X;Y\nS1;100;100\nP1;110;110\nP2;110;100\n"),
     ("a header with Y before X", b"Nr;Y;X;H\nS1;100;100;1\nP1;110;110;2\nP2;100;110;3\n"),
-    ("a header of quoted names", b'"Punkt";"X";"Y";"Kod"\nS1;100;100;a\nP1;110;110;b\nP2;110;100;\n'),
+    ("a header of quoted names",
+     b'"Punkt";"X";"Y";"Kod"\nS1;100;100;a\nP1;110;110;b\nP2;110;100;\n'),
     ("a header in small letters", b"pkt x y\nS1 100 100\nP1 110 110\nP2 110 100\n"),
     ("a header of tabs", b"Id\tH\tX\tY\nS1\t1\t100\t100\nP1\t2\t110\t110\nP2\t3\t110\t100\n"),
     ("a header of commas", b"Name,X,Y\nS1,100,100\nP1,110,110\nP2,110,100\n"),
@@ -1160,7 +1165,8 @@ class ListOfPoints(ListTest):
     LIST_FAULTS = [
         ("too few fields", b"P1 110", b"2: Expected a name, X and Y, found 2 fields",
          unreadable(b"P1", 2)),
-        ("a name alone", b"P1", b"2: Expected a name, X and Y, found 1 field", unreadable(b"P1", 2)),
+        ("a name alone", b"P1", b"2: Expected a name, X and Y, found 1 field",
+         unreadable(b"P1", 2)),
         ("a byte-order mark not at the start", BOM + b"P1 110 110", None, unknown(b"P1")),
         ("a byte-order mark alone", BOM, b"2: Expected a name, X and Y, found 1 field",
          unknown(b"P1")),
@@ -1633,8 +1639,9 @@ class FixtureFiles(ListTest):
             with self.subTest(name):
                 out = self.run_in_files(arguments)[0].split(eol())[:-1]
                 self.assertEqual(len(out), len(lines))
-                self.assertEqual([line for line, (_, index) in zip(out, lines) if index is not None],
-                                 [plain[tuple(plain_arguments)][index] for _, index in lines
+                indexes = [index for _, index in lines]
+                self.assertEqual([line for line, index in zip(out, indexes) if index is not None],
+                                 [plain[tuple(plain_arguments)][index] for index in indexes
                                   if index is not None])
 
     def plain_coordinates(self):
