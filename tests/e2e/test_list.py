@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end tests of kat's command line and of `kat --list`, which reads
-whole jobs from standard input: one record a line, one angle a line out
-(with --points, of points named in a coordinate list). The built program is
-run as a user runs it, through pipes, files and pseudo-terminals, and the
-exact bytes of its standard output and standard error and its exit status
-are compared.
+whole jobs from the job files named or from standard input: one record a
+line, one angle a line out (with --points, of points named in a coordinate
+list). The built program is run as a user runs it, through pipes, files
+and pseudo-terminals, on files as spreadsheets and instruments leave them
+(files/ beside this script), and the exact bytes of its standard output
+and standard error and its exit status are compared.
 
 Usage:
     python3 tests/e2e/test_list.py --kat build/kat --kat-version 1.2.0
@@ -28,6 +29,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 
 import harness
@@ -65,6 +67,16 @@ INVALID = reason(harness.INVALID_INPUT)
 OVERFLOW = reason(harness.OVERFLOW)
 INVALID_OP = reason(harness.INVALID_OP)
 TOO_LONG = b"Line longer than 4096 bytes"
+# A line that begins with 0x1A in a file or pipe, with more data after it.
+STRAY_MARK = b"End-of-file mark 0x1A before the end of the data"
+
+
+def escaped(data):
+    """data as messages and ERROR lines show it: each control byte written
+    as \\r, \\t, \\n or \\xNN."""
+    named = {0x0D: b"\\r", 0x09: b"\\t", 0x0A: b"\\n"}
+    return b"".join(named.get(byte, b"\\x%02X" % byte) if byte < 0x20 or byte == 0x7F
+                    else bytes([byte]) for byte in data)
 
 
 def found(count):
@@ -76,7 +88,19 @@ def found_names(count):
 
 
 def unknown(name):
-    return b'Unknown point name "%s"' % name
+    return b'Unknown point name "%s"' % escaped(name)
+
+
+def unreadable(name, line):
+    """A record's reason when a name was told on a line of the coordinate
+    list that is no point."""
+    return (b'Point "%s" is on line %d of the coordinate list, which cannot be read'
+            % (escaped(name), line))
+
+
+def defined_differently(name, first, second):
+    return (b'Point "%s" defined differently on lines %d and %d of the coordinate list'
+            % (escaped(name), first, second))
 
 
 def usage(message):
@@ -84,43 +108,84 @@ def usage(message):
     return b"kat: " + message + b"; see 'kat --help'"
 
 
-def expected(results):
+def expected(results, source=b"stdin", messages=()):
     """(stdout, stderr, exit status) of a run whose records give these
     results, in order: an output line (bytes), or a failure as (line
-    number, reason)."""
-    out, err = [], []
+    number, reason) or (line number, reason, message), the message on
+    standard error when it says more than the reason. The records come
+    from source; messages are lines of standard error that come before the
+    records' (a coordinate list's), and fail the run as a failed record
+    does."""
+    out, err = [], list(messages)
     for result in results:
         if isinstance(result, tuple):
-            line, why = result
+            line, why, message = result if len(result) == 3 else (*result, result[1])
             out.append(b"ERROR: " + why)
-            err.append(b"kat: stdin:%d: %s" % (line, why))
+            err.append(b"kat: %s:%d: %s" % (source, line, message))
         else:
             out.append(result)
     return text(*out), text(*err), 1 if err else 0
 
 
+def one_after_another(*runs):
+    """The (stdout, stderr, exit status) of the runs of expected() joined,
+    as one run that reads their sources in turn gives them."""
+    return (b"".join(run[0] for run in runs), b"".join(run[1] for run in runs),
+            max(run[2] for run in runs))
+
+
 class Fails:
     """What a record gives in a table that numbers its lines itself
-    (numbered()): a failure with this reason."""
+    (numbered()): a failure with this reason on its output line, and this
+    message (by default the reason) on standard error. A failure to read
+    a number may tell its field's number (1 to 6) before the message is
+    known (the dialogue's answer)."""
 
-    def __init__(self, why):
+    def __init__(self, why, message=None, field=None):
         self.why = why
+        self.message = why if message is None else message
+        self.field = field
 
     def __repr__(self):
-        return "Fails(%r)" % self.why
+        return "Fails(%r, %r)" % (self.why, self.message)
+
+    def in_field(self, texts):
+        """The failure named by its field as the list names it, the field
+        being one of texts; unchanged when it tells no field."""
+        if self.field is None:
+            return self
+        return bad_field(self.field, texts[self.field - 1], self.why)
+
+
+def at(line, failure):
+    """A Fails on the given line, for expected()."""
+    return line, failure.why, failure.message
+
+
+def bad_field(number, field_text, why=INVALID):
+    """A record whose field cannot be read as a number: the output line
+    gives the reason alone, standard error the field's number and text."""
+    return Fails(why, b'field %d "%s": %s' % (number, escaped(field_text), why))
 
 
 def numbered(records):
     """records: (input line without its line end, what it gives: an output
     line, Fails(reason), or None for nothing). Returns the input, one
     record a line, and the results for expected()."""
-    results = []
-    for number, (_, result) in enumerate(records, start=1):
+    return b"".join(line + b"\n" for line, _ in records), numbered_results(
+        result for _, result in records)
+
+
+def numbered_results(results):
+    """The results of lines 1, 2, ...: an output line, Fails(...) or None,
+    for expected()."""
+    numbered_ = []
+    for number, result in enumerate(results, start=1):
         if isinstance(result, Fails):
-            results.append((number, result.why))
+            numbered_.append((number, result.why, result.message))
         elif result is not None:
-            results.append(result)
-    return b"".join(line + b"\n" for line, _ in records), results
+            numbered_.append(result)
+    return numbered_
 
 
 def each_then_a_record(records):
@@ -173,18 +238,36 @@ DIALOGUE_REPORT = re.compile(rb"Exception \w+ in module .* at [0-9A-F]+\.\r\n(.*
 def dialogue_answer(coordinates):
     """What the dialogue (kat without arguments) gives for six coordinates
     typed one a line: the angle field without its padding, or Fails(the
-    failure's message without its dot). A run that ends in neither fails
-    the test."""
+    failure's message without its dot), with the number of the coordinate
+    whose text it could not read, if that was the failure (see
+    Fails.in_field()). A run that ends in neither fails the test."""
     out, err, status = run(harness.numbers(coordinates) + b"\n")
     if (status == 0 and not err and out.startswith(DIALOGUE_HEAD)
             and out.endswith(DIALOGUE_TAIL)):
         return out[len(DIALOGUE_HEAD):-len(DIALOGUE_TAIL)].strip()
     match = DIALOGUE_REPORT.fullmatch(err)
     if status == 1 and match:
-        return Fails(match.group(1))
+        return Fails(match.group(1), field=_unread_coordinate(coordinates.split(), out,
+                                                              match.group(1)))
     raise AssertionError("the dialogue ends in neither an angle nor a report for %r: "
                          "exit status %d, output ending %r, standard error %r"
                          % (coordinates, status, out[-80:], err))
+
+
+def _unread_coordinate(texts, out, why):
+    """Which of the six coordinates (1 to 6) the dialogue that wrote out
+    and failed with why could not read, or None when it read them all.
+    The dialogue asks for each coordinate before it reads it: a run that
+    stops after k prompts failed on the k-th text, before any computation
+    if k < 6. After the sixth prompt an overflow may be the sixth text's
+    or the computation's: the dialogue is asked to read that text first."""
+    asked = next((k for k in range(6, 0, -1) if out == harness.prompts(k)), None)
+    if asked is None or why not in (INVALID, OVERFLOW):
+        return None
+    if asked < 6 or why == INVALID:
+        return asked
+    alone, err, _ = run(texts[5].encode("latin-1") + b"\n")
+    return 6 if alone == harness.prompts(1) and err else None
 
 
 # ---------------------------------------------------------------------------
@@ -326,32 +409,42 @@ class ListTest(KatTest):
 # What -h and --help print, line by line.
 HELP = [
     b"Usage: kat",
-    b"       kat --list [--decimal-comma] [--points FILE]",
+    b"       kat --list [--decimal-comma] [--points FILE] [JOB...]",
+    b"       kat [--decimal-comma] [--points FILE] JOB...",
     b"       kat -h | --help | --version",
     b"",
     b"Without arguments kat asks for the plane coordinates of a station point 0",
     b"and two target points 1 and 2 and prints the horizontal angle at point 0,",
     b"from the direction 0->2 to the direction 0->1, in grads (400 to the full",
-    b"turn; X north, Y east).",
+    b"turn; X north, Y east). With job files, or with --list, it computes one",
+    b'angle for each record of the files named, in turn ("-" is standard input;',
+    b"none: standard input).",
     b"",
-    b"  --list           read records from standard input, one per line, and",
-    b"                   write one line per record holding its angle (50.0000);",
-    b"                   a record is six coordinates X0 Y0 X1 Y1 X2 Y2",
-    b"                   separated by blanks, tabs or semicolons",
+    b"  --list           read records, one per line, from the job files or",
+    b"                   standard input, and write one line per record holding",
+    b"                   its angle (50.0000); a record is six coordinates",
+    b"                   X0 Y0 X1 Y1 X2 Y2",
     b"  --points FILE    records are three point names instead (station,",
     b"                   target 1, target 2), looked up in FILE, a coordinate",
-    b"                   list of lines \"name X Y\" (further columns ignored);",
+    b'                   list of lines "name X Y" (further columns ignored,',
+    b"                   or the columns that a header line Nr;X;Y names);",
     b"                   each output line repeats the names before the angle",
     b"  --decimal-comma  numbers are written with a decimal comma (100,25)",
     b"  -h, --help       show this help and exit",
     b"  --version        show the version and exit",
     b"",
-    b"Blank lines and lines beginning with # give no output line. A record that",
-    b"fails gives the line \"ERROR: <reason>\" in its place and a message on",
-    b"standard error.",
+    b"Each file's fields are separated by semicolons if its first line holds",
+    b"one, else by tabs if it holds one, else by commas if it holds one (not",
+    b"with --decimal-comma), else by blanks. In a semicolon, tab or comma file a",
+    b'field may be quoted ("1001"), and in a semicolon or tab file a number\'s',
+    b"digits may be grouped in threes (5 712 360,01). A first line that cannot",
+    b"be data is a header. Blank lines and lines beginning with # give no output",
+    b'line. A record that fails gives the line "ERROR: <reason>" in its place',
+    b"and a message on standard error naming the file and line.",
     b"",
-    b"Exit status: 0 when every record has its angle, 1 when a record or the",
-    b"run failed, 2 for a command line that cannot be taken.",
+    b"Exit status: 0 when every record has its angle, 1 when a record, a line",
+    b"of the coordinate list or the run failed, 2 for a command line that cannot",
+    b"be taken.",
 ]
 
 
@@ -380,13 +473,15 @@ class CommandLine(ListTest):
             for arguments in ([option, "--foo"], [option, "--version"], [option, "stray"],
                               [option, "-h=x"], [option, "--list", "--list"],
                               ["--list", option], ["--decimal-comma", option],
-                              ["--list", "--points", "no-such-file.txt", option]):
+                              ["--list", "--points", "no-such-file.txt", option],
+                              ["stray", option], ["brak.txt", "--list", option]):
                 with self.subTest(arguments=arguments):
                     self.assertEqual(self._answer(arguments), text(*HELP))
 
     def test_version(self):
         for arguments in (["--version"], ["--version", "--help"], ["--version", "-h"],
-                          ["--version", "--foo"], ["--list", "--version"]):
+                          ["--version", "--foo"], ["--list", "--version"],
+                          ["bar", "--version"]):
             with self.subTest(arguments=arguments):
                 first_line = self._answer(arguments).split(eol())[0]
                 self.assertEqual(first_line, b"kat " + VERSION.encode())
@@ -397,10 +492,17 @@ class CommandLine(ListTest):
         (["--list", "--lists"], b"unknown option '--lists'"),
         (["--list", "--LIST"], b"unknown option '--LIST'"),
         (["--list", "--Points", "p.txt"], b"unknown option '--Points'"),
-        (["foo"], b"unexpected argument 'foo'"),
-        (["--list", "dane.txt"], b"unexpected argument 'dane.txt'"),
-        (["--list", "a b"], b"unexpected argument 'a b'"),
-        (["--list", "--points", "p.txt", "q.txt"], b"unexpected argument 'q.txt'"),
+        # "--" ends the options; alone it asks for nothing. No argument may
+        # be empty.
+        (["--"], b"unexpected argument '--'"),
+        ([""], b"unexpected argument ''"),
+        (["--list", ""], b"unexpected argument ''"),
+        (["dane.txt", "", "--foo"], b"unexpected argument ''"),
+        (["--", ""], b"unexpected argument ''"),
+        (["--decimal-comma", "--"], b"option '--decimal-comma' works only with --list"),
+        (["--points", "p.txt", "--"], b"option '--points' works only with --list"),
+        (["dane.txt", "--list=yes"], b"option '--list' takes no value"),
+        (["dane.txt", "--points"], b"option '--points' needs a file name"),
         (["--list", "--points"], b"option '--points' needs a file name"),
         (["--list", "--points="], b"option '--points' needs a file name"),
         (["--points"], b"option '--points' needs a file name"),
@@ -425,21 +527,47 @@ class CommandLine(ListTest):
         # Left to right: the first wrong argument is named, and one before
         # --help or --version is answered instead of them.
         (["--foo", "bar"], b"unknown option '--foo'"),
-        (["bar", "--foo"], b"unexpected argument 'bar'"),
+        (["bar", "--foo"], b"unknown option '--foo'"),
+        (["--foo", "--", "bar"], b"unknown option '--foo'"),
         (["--foo", "--help"], b"unknown option '--foo'"),
         (["--foo", "-h"], b"unknown option '--foo'"),
-        (["bar", "-h"], b"unexpected argument 'bar'"),
-        (["bar", "--version"], b"unexpected argument 'bar'"),
         (["--list", "--list", "--foo"], b"option '--list' given twice"),
         (["--points", "a", "--points", "b"], b"option '--points' given twice"),
         # The list file is read only once the command line is found right.
-        (["--list", "--points", "no-such-file.txt", "extra"], b"unexpected argument 'extra'"),
+        (["--list", "--points", "no-such-file.txt", "extra", "--foo"],
+         b"unknown option '--foo'"),
     ]
 
     def test_usage_errors(self):
         for arguments, message in self.USAGE_ERRORS:
             with self.subTest(arguments=arguments):
                 self.assertStopsBeforeInput(arguments, usage(message), 2)
+
+    # Arguments that are not options name job files, with or without
+    # --list, and after "--" whatever they hold: each is read in turn and
+    # standard input is not. arguments -> standard error's line.
+    FILE_ARGUMENTS = [
+        (["foo"], b"kat: foo: File not found"),
+        (["--list", "dane.txt"], b"kat: dane.txt: File not found"),
+        (["--list", "a b"], b"kat: a b: File not found"),
+        (["--decimal-comma", "brak.txt"], b"kat: brak.txt: File not found"),
+        (["brak.txt", "--decimal-comma", "--list"], b"kat: brak.txt: File not found"),
+        (["--", "--help"], b"kat: --help: File not found"),
+        (["--list", "--", "-h"], b"kat: -h: File not found"),
+        (["--", "--"], b"kat: --: File not found"),
+        # The coordinate list is read first, and stops the run.
+        (["--list", "--points", "p.txt", "q.txt"], b"kat: p.txt: File not found"),
+        (["--points", "p.txt", "q.txt"], b"kat: p.txt: File not found"),
+        (["--list", "--points", "no-such-file.txt", "extra"],
+         b"kat: no-such-file.txt: File not found"),
+    ]
+
+    def test_file_arguments(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        for arguments, message in self.FILE_ARGUMENTS:
+            with self.subTest(arguments=arguments):
+                self.assertStopsBeforeInput(arguments, message, 1, cwd=folder)
 
     def test_answer_that_cannot_be_written(self):
         for arguments in (["--help"], ["-h"], ["--version"]):
@@ -471,9 +599,9 @@ class ListRecords(ListTest):
         records += [(b"0 0 " + t + b" 0 10 0",
                      Fails(INVALID_OP) if angle is texts.READS_AS_ZERO else angle.strip())
                     for t, angle in texts.ZERO_OR_NOT]
-        records += [(b"0 0 10 " + t + b" 10 0", Fails(INVALID))
+        records += [(b"0 0 10 " + t + b" 10 0", bad_field(4, t))
                     for t in texts.INVALID if b";" not in t and len(t) < 4000]
-        records += [(t + b" 0 10 10 10 0", Fails(OVERFLOW)) for t in texts.OVERFLOWING]
+        records += [(t + b" 0 10 10 10 0", bad_field(1, t, OVERFLOW)) for t in texts.OVERFLOWING]
         data, results = numbered(each_then_a_record(records))
         self.assertResult(self.run_list(data), results)
 
@@ -505,55 +633,194 @@ class ListRecords(ListTest):
             randomized.append(" ".join(coordinates))
         cases = ([c for _, c, *_ in test_kat.ComputationFailures.CASES] + self.FAILURE_ORDER
                  + randomized)
-        data, results = numbered(each_then_a_record([(c.encode(), dialogue_answer(c))
-                                                     for c in cases]))
+        data, results = numbered(each_then_a_record(
+            [(c.encode(), answer.in_field(c.encode().split()) if isinstance(answer, Fails)
+              else answer) for c, answer in ((c, dialogue_answer(c)) for c in cases)]))
         self.assertResult(self.run_list(data), results)
 
     A = ANGLE
-    # name, input, results (an output line, or (line, reason))
+    # name, input, results (an output line, or (line, reason[, message]))
     FIELDS = [
         ("blanks", RECORD + b"\n", [A]),
         ("tabs", b"100\t100\t110\t110\t110\t100\n", [A]),
-        ("runs of blanks and tabs", b"100 \t 100\t\t110  110 \t\t 110    100\n", [A]),
         ("semicolons", b"100;100;110;110;110;100\n", [A]),
+        ("commas", b"100,100,110,110,110,100\n", [A]),
+        ("runs of blanks", b"100  100   110 110    110 100\n", [A]),
+        ("leading and trailing blanks", b"   100 100 110 110 110 100  \n", [A]),
         ("blanks and tabs around semicolons", b"100 ;100; 110 \t;\t110\t; 110 ;  100\n", [A]),
-        ("semicolons and blanks mixed", b"100;100 110;110\t110 ; 100\n", [A]),
-        ("leading and trailing blanks and tabs", b" \t 100 100 110 110 110 100\t \n", [A]),
         ("leading and trailing blanks, semicolons", b"  100;100;110;110;110;100 \t\n", [A]),
-        ("empty field between semicolons", b"100;;110;110;110;100\n", [(1, INVALID)]),
-        ("blank field between semicolons", b"100; \t ;110;110;110;100\n", [(1, INVALID)]),
-        ("two semicolons separate twice", b"100 ;; 100 110 110 110 100\n", [(1, found(7))]),
+        ("blanks around commas", b" 100 , 100,110 ,110, 110, 100 \n", [A]),
+        ("blanks around tabs", b" 100 \t100\t 110\t110 \t110\t100 \n", [A]),
+        ("empty field between semicolons", b"100;;110;110;110;100\n", [at(1, bad_field(2, b""))]),
+        ("blank field between semicolons", b"100; \t ;110;110;110;100\n",
+         [at(1, bad_field(2, b""))]),
+        ("empty field between commas", b"100,100,,110,110,100\n", [at(1, bad_field(3, b""))]),
+        ("empty field between tabs", b"100\t100\t110\t\t110\t100\n", [at(1, bad_field(4, b""))]),
+        ("two semicolons separate twice", b"100;;100;110;110;110;100\n", [(1, found(7))]),
         ("a trailing semicolon adds an empty field", b"100;100;110;110;110;100;\n",
          [(1, found(7))]),
         ("a trailing semicolon's empty field is the sixth", b"100;100;110;110;110;\n",
-         [(1, INVALID)]),
-        ("a trailing semicolon with blanks after it", b"100 100 110 110 110 ; \n",
-         [(1, INVALID)]),
+         [at(1, bad_field(6, b""))]),
+        ("a trailing semicolon with blanks after it", b"100;100;110;110;110 ; \n",
+         [at(1, bad_field(6, b""))]),
         ("a leading semicolon adds an empty field", b";100;100;110;110;110;100\n",
          [(1, found(7))]),
         ("a leading semicolon's empty field is the first", b";100;110;110;110;100\n",
-         [(1, INVALID)]),
-        ("one semicolon: two empty fields", b";\n", [(1, found(2))]),
-        ("five semicolons: six empty fields", b" ; ;;;; \n", [(1, INVALID)]),
+         [at(1, bad_field(1, b""))]),
+        ("a trailing tab's empty field", b"100\t100\t110\t110\t110\t\n",
+         [at(1, bad_field(6, b""))]),
+        # A line of separators and blanks alone is a spreadsheet's empty row.
+        ("lines of semicolons and blanks give nothing",
+         b";\n ; ;;;; \n;;;;;\n100;100;110;110;110;100\n1;2\n", [A, (5, found(2))]),
+        ("a line of commas gives nothing", b",,,,,\n100,100,110,110,110,100\n,\n", [A]),
+        ("a line of tabs and semicolons in a file of tabs is a record",
+         b"100\t100\t110\t110\t110\t100\n\t;\t\n", [A, (2, found(3))]),
         ("too few fields", b"100 100 110 110 110\n", [(1, found(5))]),
         ("too many fields", RECORD + b" 7\n", [(1, found(7))]),
         ("the count before any number", b"abc 1e400\n", [(1, found(2))]),
-        ("a comma is no separator", b"100,100,110,110,110,100\n", [(1, found(1))]),
         ("vertical tab and form feed are field bytes", b"100\x0b100 110\x0c110 110 100\n",
          [(1, found(4))]),
         ("NUL is a field byte", b"100\x00100 110 110 110 100\n", [(1, found(5))]),
-        ("NUL ending a field", RECORD + b"\x00\n", [(1, INVALID)]),
-        ("NUL as a field", b"100 100 \x00 110 110 100\n", [(1, INVALID)]),
-        ("another control byte", b"100 100 110 110 110 \x01100\n", [(1, INVALID)]),
-        ("0x1A in a field", b"100 100 110 110 110 \x1a100\n", [(1, INVALID)]),
-        ("0x1A after a blank is a field", b" \x1a\n" + RECORD + b"\n", [(1, found(1)), A]),
+        ("NUL ending a field", RECORD + b"\x00\n", [at(1, bad_field(6, b"100\x00"))]),
+        ("NUL as a field", b"100 100 \x00 110 110 100\n", [at(1, bad_field(3, b"\x00"))]),
+        ("another control byte", b"100 100 110 110 110 \x01100\n",
+         [at(1, bad_field(6, b"\x01100"))]),
+        ("DEL", b"100 100 110 110 110 100\x7f\n", [at(1, bad_field(6, b"100\x7f"))]),
+        ("0x1A in a field", b"100 100 110 110 110 \x1a100\n", [at(1, bad_field(6, b"\x1a100"))]),
+        ("0x1A after a blank is a field", RECORD + b"\n \x1a\n", [A, (2, found(1))]),
         ("a CR in mid-line is a field byte", b"100\r100 110 110 110 100\n", [(1, found(5))]),
+        ("a CR in a field of a semicolon file", b"100;100;110\r;110;110;100\r\n",
+         [at(1, bad_field(3, b"110\r"))]),
         ("a lone CR does not end a line", RECORD + b"\r" + RECORD + b"\n", [(1, found(11))]),
-        ("only one CR before LF is dropped", RECORD + b"\r\r\n", [(1, INVALID)]),
-        ("a CR before a trailing blank", RECORD + b"\r \n", [(1, INVALID)]),
+        ("only one CR before LF is dropped", RECORD + b"\r\r\n", [at(1, bad_field(6, b"100\r"))]),
+        ("a CR before a trailing blank", RECORD + b"\r \n", [at(1, bad_field(6, b"100\r"))]),
         ("a blank before CR LF", RECORD + b" \r\n", [A]),
         ("# after a field is a field", RECORD + b" # note\n", [(1, found(8))]),
-        ("# in a field", b"100 100 110 110 110 #100\n", [(1, INVALID)]),
+        ("# in a field", b"100 100 110 110 110 #100\n", [at(1, bad_field(6, b"#100"))]),
+        ("a field's text in a message is cut nowhere",
+         b"100 100 110 110 110 " + b"9" * 100 + b"\n", [at(1, bad_field(6, b"9" * 100))]),
+    ]
+
+    # One separator for the whole file, told by its first line that holds
+    # data: a semicolon if it holds one, else a tab, else a comma (not with
+    # --decimal-comma), else blanks. Name, options, input, results.
+    SEPARATORS = [
+        ("a semicolon rules over tabs and commas", [], b"100,5\t100;110 110\n", [(1, found(2))]),
+        ("a tab rules over commas", [], b"100,5\t100\t110\t110\t110\t100\n",
+         [at(1, bad_field(1, b"100,5"))]),
+        ("a comma rules over blanks", [], b"100,100,110 110,110,100\n", [(1, found(5))]),
+        ("with --decimal-comma a comma is no separator", ["--decimal-comma"],
+         b"100,0 100 110 110 110 100,0\n", [A]),
+        ("with --decimal-comma a tab still rules", ["--decimal-comma"],
+         b"100,0\t100\t110\t110\t110\t100,0\n", [A]),
+        ("with --decimal-comma a semicolon still rules", ["--decimal-comma"],
+         b"100,0;100;110;110;110;100,0\n", [A]),
+        ("blank and comment lines decide nothing", [],
+         b"# X0;Y0;X1;Y1;X2;Y2\n\t\n100,100,110,110,110,100\n", [A]),
+        ("a tab in a later line of a file of blanks separates as a blank", [],
+         RECORD + b"\n100 \t 100\t\t110  110 \t\t 110    100\n", [A, A]),
+        ("a semicolon in a later line of a file of blanks is a field byte", [],
+         RECORD + b"\n100 100;5 110 110 110 100\n", [A, at(2, bad_field(2, b"100;5"))]),
+        ("a semicolon in a later line of a file of commas is a field byte", [],
+         b"100,100,110,110,110,100\n100;100,100,110,110,110,100\n",
+         [A, at(2, bad_field(1, b"100;100"))]),
+        ("a comma in a later line of a file of semicolons is a field byte", [],
+         b"100;100;110;110;110;100\n100,5;100;110;110;110;100\n",
+         [A, at(2, bad_field(1, b"100,5"))]),
+        ("a blank in a later line of a file of semicolons is a field byte", [],
+         b"100;100;110;110;110;100\n100;100 110;110\t110 ; 100\n", [A, (2, found(4))]),
+        ("blanks in a later line of a file of tabs", [],
+         b"100\t100\t110\t110\t110\t100\n100 100 110 110 110 100\n", [A, (2, found(1))]),
+        ("a tab on the first line makes a file of tabs", [],
+         b"100 \t 100\t\t110  110 \t\t 110    100\n", [at(1, bad_field(3, b""))]),
+        ("leading and trailing tabs on the first line make a file of tabs", [],
+         b" \t 100 100 110 110 110 100\t \n", [(1, found(3))]),
+    ]
+
+    # In a semicolon, tab or comma file: "..." with "" for a quote.
+    QUOTES = [
+        ("quoted fields", b'"100";"100";"110";"110";"110";"100"\n', [A]),
+        ("quoted fields and blanks around them", b' "100" ;"100";\t"110"\t;110;110 ; "100"\n',
+         [A]),
+        ("quoted fields in a file of commas", b'"100","100","110","110","110","100"\n', [A]),
+        ("quoted fields in a file of tabs", b'"100"\t"100"\t"110"\t"110"\t"110"\t"100"\n', [A]),
+        ("a quoted separator is a field byte", b'100;100;110;110;110;"100;5"\n',
+         [at(1, bad_field(6, b"100;5"))]),
+        ("a quoted field keeps its blanks", b'100;100;" 110";110;110;100\n',
+         [at(1, bad_field(3, b" 110"))]),
+        ("a doubled quote stands for one", b'100;100;110;110;110;"1""00"\n',
+         [at(1, bad_field(6, b'1"00'))]),
+        ("a quoted empty field", b'100;"";110;110;110;100\n', [at(1, bad_field(2, b""))]),
+        ("a quote inside an unquoted field is a field byte", b'100;100;110;110;11"0;100\n',
+         [at(1, bad_field(5, b'11"0'))]),
+        ("no closing quote", b'100;100;110;110;"110;100\n' + b"100;100;110;110;110;100\n",
+         [(1, b"Field 5: No closing quote"), A]),
+        ("no closing quote, a doubled quote inside", b'100;"1""00;110;110;110;100\n',
+         [(1, b"Field 2: No closing quote")]),
+        ("text after the closing quote", b'100;100;110;110;"110"x;100\n',
+         [(1, b"Field 5: Text after the closing quote")]),
+        ("text after the closing quote and blanks", b'100,100,110,110,"110" 0,100\n',
+         [(1, b"Field 5: Text after the closing quote")]),
+        ("the first field that cannot be taken apart counts", b'"1"x;"2;3;4;5;6\n',
+         [(1, b"Field 1: Text after the closing quote")]),
+        ("the count after the quotes", b'100;"100;110";110;110;100\n', [(1, found(5))]),
+        ("quotes are field bytes in a file of blanks",
+         RECORD + b'\n"100" 100 110 110 110 100\n', [A, at(2, bad_field(1, b'"100"'))]),
+    ]
+
+    # Digit groups in a semicolon or tab file: name, options, input, results.
+    NBSP, NNBSP = b"\xc2\xa0", b"\xe2\x80\xaf"
+    DIGIT_GROUPS = [
+        ("groups of blanks", [], b"1 000;1 000;1 010;1 010;1 010;1 000\n", [A]),
+        ("no-break spaces in UTF-8", [],
+         b"1" + NBSP + b"000;1" + NBSP + b"000;1" + NBSP + b"010;1" + NNBSP + b"010;1" + NNBSP
+         + b"010;1" + NNBSP + b"000\n", [A]),
+        ("the no-break space of Windows-1250", [],
+         b"1\xa0000;1\xa0000;1\xa0010;1\xa0010;1\xa0010;1\xa0000\n", [A]),
+        ("several groups, signs, a fraction and an exponent", ["--decimal-comma"],
+         b"-1 000 000,0;+1 000 000;-999 990,000;1 000\xa0010;-999 990e0;1\xc2\xa0000 000\n",
+         [A]),
+        ("groups in a file of tabs", [], b"1 000\t1 000\t1 010\t1 010\t1 010\t1 000\n", [A]),
+        ("groups and quotes", [], b'"1 000";1 000;1 010;"1 010";1 010;1 000\n', [A]),
+        ("a group of two", [], b"10 00;1000;1010;1010;1010;1000\n",
+         [at(1, bad_field(1, b"10 00"))]),
+        ("a group of four", [], b"1 0000;1000;1010;1010;1010;1000\n",
+         [at(1, bad_field(1, b"1 0000"))]),
+        ("a first group of four", [], b"1000 000;1000;1010;1010;1010;1000\n",
+         [at(1, bad_field(1, b"1000 000"))]),
+        ("two marks in a row", [], b"1  000;1000;1010;1010;1010;1000\n",
+         [at(1, bad_field(1, b"1  000"))]),
+        ("a mark in the fraction", [], b"1 000.000 1;1000;1010;1010;1010;1000\n",
+         [at(1, bad_field(1, b"1 000.000 1"))]),
+        ("a mark before the sign's digits", [], b"- 1000;1000;1010;1010;1010;1000\n",
+         [at(1, bad_field(1, b"- 1000"))]),
+        ("a no-break space after the number", [], b"1 000" + NBSP + b";1000;1010;1010;1010;1000\n",
+         [at(1, bad_field(1, b"1 000" + NBSP))]),
+        ("a mark in the exponent", [], b"1e1 000;1000;1010;1010;1010;1000\n",
+         [at(1, bad_field(1, b"1e1 000"))]),
+        ("no groups in a file of commas", [], b"1 000,1000,1010,1010,1010,1000\n",
+         [at(1, bad_field(1, b"1 000"))]),
+        ("no groups by no-break spaces in a file of commas", [],
+         b"1" + NBSP + b"000,1000,1010,1010,1010,1000\n",
+         [at(1, bad_field(1, b"1" + NBSP + b"000"))]),
+    ]
+
+    # A job of coordinates may begin with a header: a first line that holds
+    # data and no number.
+    HEADERS = [
+        ("a header", b"X0 Y0 X1 Y1 X2 Y2\n" + RECORD + b"\n", [A]),
+        ("a header of quoted names", b'"X0";"Y0";"X1";"Y1";"X2";"Y2"\n100;100;110;110;110;100\n',
+         [A]),
+        ("a header after comment and blank lines", b"# zadanie\n\nX0 Y0 X1 Y1 X2 Y2\n" + RECORD,
+         [A]),
+        ("a header counts in the line numbers", b"X0;Y0;X1;Y1;X2;Y2\n1;2\n", [(2, found(2))]),
+        ("only a header", b"X0 Y0 X1 Y1 X2 Y2\n", []),
+        ("a header only on the first line", RECORD + b"\nX0 Y0 X1 Y1 X2 Y2\n",
+         [A, at(2, bad_field(1, b"X0"))]),
+        ("a first line with a number is a record", b"X0 Y0 X1 Y1 X2 0\n" + RECORD + b"\n",
+         [at(1, bad_field(1, b"X0")), A]),
+        ("a first line with a number beyond the range is a record", b"X0 1e400\n" + RECORD,
+         [(1, found(2)), A]),
     ]
 
     LINES = [
@@ -571,25 +838,40 @@ class ListRecords(ListTest):
          [A]),
         ("only blank and comment lines", b"# a\n\n\t\n#", []),
         ("line numbers count blank and comment lines",
-         b"\n# c\nabc\r\n\r\n" + RECORD + b"\n  \n1 2\n# 1 2\n\n;\n",
-         [(3, found(1)), A, (7, found(2)), (10, found(2))]),
+         b"\n# c\n1 2 3\r\n\r\n" + RECORD + b"\n  \n1 2\n# 1 2\n\n;\n",
+         [(3, found(3)), A, (7, found(2)), (10, found(1))]),
         ("processing goes on after each failure",
          b"1 2\n" + RECORD + b"\nabc;\n" + RECORD_350 + b"\n5 5 5 5 1 1\n" + RECORD,
-         [(1, found(2)), A, (3, found(2)), ANGLE_350, (5, INVALID_OP), A]),
-        # A line that begins with 0x1A, the end-of-file mark of old text
-        # files and of Ctrl+Z on a Windows console, ends the input.
-        ("0x1A beginning a line ends the input",
-         RECORD + b"\n1 2\n\x1a\n" + RECORD + b"\n", [A, (2, found(2))]),
-        ("0x1A and more beginning a line", b"\x1a1 2 3 4 5 6\n" + RECORD + b"\nabc\n", []),
+         [(1, found(2)), A, (3, found(1)), ANGLE_350, (5, INVALID_OP), A]),
+        # 0x1A, the end-of-file mark of old text files: in a file or a pipe,
+        # marks with nothing but line ends after them are ignored; a line
+        # that begins with one, with more data after it, is a failed record,
+        # and the reading goes on.
+        ("0x1A ending the input", RECORD + b"\r\n\x1a", [A]),
+        ("0x1A alone", b"\x1a", []),
+        ("0x1A marks and line ends ending the input",
+         RECORD + b"\n\x1a\r\n\x1a\x1a\n\n\x1a\r", [A]),
+        ("0x1A right after the last line", RECORD + b"\x1a", [A]),
+        ("a line of 0x1A with records after it",
+         RECORD + b"\n1 2\n\x1a\n" + RECORD + b"\n", [A, (2, found(2)), (3, STRAY_MARK), A]),
+        ("0x1A beginning a record", b"\x1a1 2 3 4 5 6\n" + RECORD + b"\nabc\n",
+         [(1, STRAY_MARK), A, (3, found(1))]),
+        ("0x1A beginning a record, then a mark at the end",
+         RECORD + b"\r\n\x1a" + RECORD_350 + b"\r\n" + RECORD + b"\r\n\x1a",
+         [A, (2, STRAY_MARK), A]),
+        ("0x1A before a comment", RECORD + b"\n\x1a# c\n" + RECORD + b"\n",
+         [A, (2, STRAY_MARK), A]),
         ("a byte-order mark at the start", BOM + RECORD + b"\n", [A]),
         ("a byte-order mark, then a blank", BOM + b" " + RECORD + b"\n", [A]),
         ("a byte-order mark before a comment", BOM + b"# c\n" + RECORD + b"\n", [A]),
         ("a byte-order mark before an empty CR LF line", BOM + b"\r\n" + RECORD + b"\r\n", [A]),
         ("only a byte-order mark", BOM, []),
         ("a byte-order mark on the second line", RECORD + b"\n" + BOM + RECORD + b"\n",
-         [A, (2, INVALID)]),
-        ("a second byte-order mark", BOM + BOM + RECORD + b"\n", [(1, INVALID)]),
-        ("part of a byte-order mark", BOM[:2] + RECORD + b"\n", [(1, INVALID)]),
+         [A, at(2, bad_field(1, BOM + b"100"))]),
+        ("a second byte-order mark", BOM + BOM + RECORD + b"\n",
+         [at(1, bad_field(1, BOM + b"100"))]),
+        ("part of a byte-order mark", BOM[:2] + RECORD + b"\n",
+         [at(1, bad_field(1, BOM[:2] + b"100"))]),
     ]
 
     # Lines at the length limit, and long ones read through
@@ -610,9 +892,9 @@ class ListRecords(ListTest):
          BOM + padded(RECORD, 4096) + b"\n" + RECORD_350 + b"\n", [A, ANGLE_350]),
         ("a byte-order mark and a line of 4097 bytes",
          BOM + padded(RECORD, 4097) + b"\n" + RECORD_350 + b"\n", [(1, TOO_LONG), ANGLE_350]),
-        # However long, a line that begins with 0x1A ends the input.
+        # However long, a line that begins with 0x1A is a stray mark.
         ("a line of 40,000 bytes after 0x1A", b"\x1a" + b"a" * 40_000 + b"\n" + RECORD + b"\n",
-         []),
+         [(1, STRAY_MARK), A]),
         ("a line of 2049 fields", b"1 " * 2048 + b"1\n" + RECORD, [(1, TOO_LONG), A]),
         ("a 10 MB line", b"1" * 10_000_000 + b"\n" + RECORD + b"\n", [(1, TOO_LONG), A]),
         ("a 10 MB line of CRs and NULs ending the input",
@@ -620,12 +902,22 @@ class ListRecords(ListTest):
         # Read in blocks of 4 to 64 KiB, its last piece comes alone and short.
         ("a long line ending the input, its last piece short",
          RECORD + b"\n" + b"7" * (3 * 65536 + 100 - len(RECORD) - 1), [A, (2, TOO_LONG)]),
+        ("a long line of blanks before its data", b" " * 5000 + RECORD + b"\n" + RECORD,
+         [(1, TOO_LONG), A]),
+        # Blank and comment lines are skipped however long: only a line
+        # that holds data may be too long.
+        ("a comment line of 4097 bytes", padded(b"# c", 4097) + b"\n" + RECORD + b"\n", [A]),
+        ("a blank line of 5000 bytes", b" \t" * 2500 + b"\r\n" + RECORD + b"\n", [A]),
+        ("a comment line of 10 MB after blanks", b" \t#" + b"x;" * 5_000_000 + b"\n" + RECORD,
+         [A]),
+        ("a long comment line ending the input", RECORD + b"\n#" + b"x" * 100_000, [A]),
+        ("a long comment line counts in the line numbers",
+         b"#" + b"x" * 70_000 + b"\n\n1 2\n", [(3, found(2))]),
+        ("a long comment line decides no separator",
+         b"# X0;Y0" + b"x" * 5000 + b"\n100,100,110,110,110,100\n", [A]),
+        ("a byte-order mark and a long comment line",
+         BOM + b"#" + b"x" * 5000 + b"\r\n" + RECORD + b"\r\n", [A]),
     ]
-
-    def test_fields(self):
-        for name, data, results in self.FIELDS:
-            with self.subTest(name):
-                self.assertResult(self.run_list(data), results)
 
     def test_lines(self):
         for name, data, results in self.LINES + self.LONG_LINES:
@@ -636,29 +928,35 @@ class ListRecords(ListTest):
             with self.subTest(name + ", from a file"):
                 self.assertResult(run_with_file_input(data, arguments=["--list"]), results)
 
-    # record -> what it gives with --decimal-comma, and without it
+    # record -> what it gives with --decimal-comma, and without it. Each
+    # comes between two records of the same file, whose first line decides
+    # its separator (a semicolon if the record holds one, else blanks), so
+    # that a comma is read in a number and never as a separator here.
     DECIMAL_COMMA = [
-        (b"0;0;10,0;10,0;10,0;0,0", ANGLE, Fails(INVALID)),
-        (b"100,0 100,00 110, 110 110 100", ANGLE, Fails(INVALID)),
-        (b"0 0 10 1,0 10 0", b"6.3451", Fails(INVALID)),
-        (b"0 0 ,5e1 ,5E+1 1,e1 0", ANGLE, Fails(INVALID)),
-        (b"-0,0 +0, 10 10 10 0", ANGLE, Fails(INVALID)),
-        (b"0 0 , 0 10 0", Fails(INVALID_OP), Fails(INVALID)),  # "," alone is 0, as "." is
-        (b"0 0 10 10 10 0.0", Fails(INVALID), ANGLE),
-        (b"0 0 12.5 12.5 10 0", Fails(INVALID), ANGLE),
-        (b"0 0 10 1,2,3 10 0", Fails(INVALID), Fails(INVALID)),
-        (b"1,5;2,5", Fails(found(2)), Fails(found(2))),  # a comma separates nothing
-        (b"1,5 2,5 1 1 1 1e400", Fails(OVERFLOW), Fails(INVALID)),
+        (b"0;0;10,0;10,0;10,0;0,0", ANGLE, bad_field(3, b"10,0")),
+        (b"100,0 100,00 110, 110 110 100", ANGLE, bad_field(1, b"100,0")),
+        (b"0 0 10 1,0 10 0", b"6.3451", bad_field(4, b"1,0")),
+        (b"0 0 ,5e1 ,5E+1 1,e1 0", ANGLE, bad_field(3, b",5e1")),
+        (b"-0,0 +0, 10 10 10 0", ANGLE, bad_field(1, b"-0,0")),
+        (b"0 0 , 0 10 0", Fails(INVALID_OP), bad_field(3, b",")),  # "," alone is 0, as "." is
+        (b"0 0 10 10 10 0.0", bad_field(6, b"0.0"), ANGLE),
+        (b"0 0 12.5 12.5 10 0", bad_field(3, b"12.5"), ANGLE),
+        (b"0 0 10 1,2,3 10 0", bad_field(4, b"1,2,3"), bad_field(4, b"1,2,3")),
+        (b"1,5;2,5", Fails(found(2)), Fails(found(2))),
+        (b"1,5 2,5 1 1 1 1e400", bad_field(6, b"1e400", OVERFLOW), bad_field(1, b"1,5")),
+        (b"0;0;1 000,5;1 000,5;1 000,5;0", ANGLE, bad_field(3, b"1 000,5")),
         (b"0 0 10 10 10 0", ANGLE, ANGLE),
     ]
 
     def test_decimal_comma(self):
         for arguments, column in [(["--list", "--decimal-comma"], 1),
                                   (["--decimal-comma", "--list"], 1), (["--list"], 2)]:
-            with self.subTest(arguments=arguments):
-                data, results = numbered(each_then_a_record([(case[0], case[column])
-                                                             for case in self.DECIMAL_COMMA]))
-                self.assertResult(run(data, arguments=arguments), results)
+            for case in self.DECIMAL_COMMA:
+                with self.subTest(arguments=arguments, record=case[0]):
+                    around = RECORD.replace(b" ", b";" if b";" in case[0] else b" ")
+                    data, results = numbered([(around, ANGLE), (case[0], case[column]),
+                                              (around, ANGLE)])
+                    self.assertResult(run(data, arguments=arguments), results)
 
 
 # The coordinate list of the --points tests, and records of point names.
@@ -667,7 +965,9 @@ class AgreesWithDialogue(ListTest):
     and each to a dialogue run of its own (six lines and the Enter): every
     record's line is the dialogue's angle field without its padding, or
     "ERROR: " and the message of the dialogue's failure report, with
-    "kat: stdin:LINE: message" on standard error. Then the same with
+    "kat: stdin:LINE: message" on standard error, the message naming the
+    field and its text when the dialogue could not read that coordinate
+    (`field 3 "abc": Invalid numeric input`). Then the same with
     --decimal-comma, for the records whose texts hold no comma, with each
     "." made ",": the dialogue's answer is the one it gave to the texts
     with the point. Under a runner (Wine), where every run takes a tenth of
@@ -704,8 +1004,9 @@ class AgreesWithDialogue(ListTest):
             # What an earlier record left behind may change a line: it is named.
             after, previous = (" after %r" % (previous,) if previous else ""), texts
             if isinstance(answer, Fails):
+                answer = answer.in_field([t.encode("latin-1") for t in texts])
                 want = b"ERROR: " + answer.why
-                failures.append((number, answer.why))
+                failures.append((number, answer.why, answer.message))
             else:
                 want = answer
             if line != want:
@@ -730,7 +1031,7 @@ class AgreesWithDialogue(ListTest):
 POINTS = (b"# osnowa: nazwa X Y [H] [kod]\n"
           b"S1 100 100 250.50 ST\n"
           b"P1 110 110\n"
-          b"P2;110;100;;kod\n"
+          b"P2 110 100 - kod;1\n"
           b"\n"
           b"\tP3\t100\t105\n"
           b"P4 97 100 \xc5\x82\xc3\xb3d\xc5\xba\n"
@@ -738,8 +1039,7 @@ POINTS = (b"# osnowa: nazwa X Y [H] [kod]\n"
           b"10 110 110\n")
 NAMED = [
     (b"S1 P1 P2", b"S1 P1 P2 50.0000"),
-    (b"S1;P1;P2", b"S1 P1 P2 50.0000"),
-    (b" \tS1\tP1  ; P2 ", b"S1 P1 P2 50.0000"),
+    (b" \tS1\tP1  \t P2 ", b"S1 P1 P2 50.0000"),
     (b"S1 P1 P2\r", b"S1 P1 P2 50.0000"),
     (b"S1 P3 P4", b"S1 P3 P4 300.0000"),
     (b"S1 P2 P1", b"S1 P2 P1 350.0000"),
@@ -754,10 +1054,26 @@ NAMED = [
     (b"S1 P1", Fails(found_names(2))),
     (b"S1 P7", Fails(found_names(2))),
     (b"S1 P1 P2 P3", Fails(found_names(4))),
-    (b"S1 P1 P2;", Fails(found_names(4))),
+    # In a job of blanks a semicolon is a name's byte.
+    (b"S1;P1;P2", Fails(found_names(1))),
+    (b"S1 P1 P2;", Fails(unknown(b"P2;"))),
+    (b"S1 P1 ; P2", Fails(found_names(4))),
     (b"S1 S1 P1", Fails(INVALID_OP)),
     (b"S1 P1 S1", Fails(INVALID_OP)),
     (b"S1 P1 P2", b"S1 P1 P2 50.0000"),
+]
+# Jobs of names in each separator: a job of names has no header.
+NAMED_FILES = [
+    ("semicolons", b"S1;P1;P2\n S1 ; P3;P4 \n;;\nS1;P1\n",
+     [b"S1 P1 P2 50.0000", b"S1 P3 P4 300.0000", (4, found_names(2))]),
+    ("tabs", b"S1\tP1\tP2\nS1\tP3 \t P4\n\t\t\nS1\t\tP2\n",
+     [b"S1 P1 P2 50.0000", b"S1 P3 P4 300.0000", (4, unknown(b""))]),
+    ("commas", b"S1,P1,P2\r\nS1 , P3,P4\r\n", [b"S1 P1 P2 50.0000", b"S1 P3 P4 300.0000"]),
+    ("quoted names", b'"S1";"P1";P2\n"S1";"P 1";"P2"\n"S1;P1";P2;P1\n',
+     [b"S1 P1 P2 50.0000", (2, unknown(b"P 1")), (3, unknown(b"S1;P1"))]),
+    ("a broken quote", b'S1;"P1;P2\n', [(1, b"Field 2: No closing quote")]),
+    ("no header", b"Nr X Y\nS1 P1 P2\n", [(1, unknown(b"Nr")), b"S1 P1 P2 50.0000"]),
+    ("names that are numbers, no header", b"10 S1 P2\n", [b"10 S1 P2 350.0000"]),
 ]
 # Lists that give S1, P1 and P2 their coordinates in the record "S1 P1 P2".
 LIST_FORMS = [
@@ -767,9 +1083,17 @@ LIST_FORMS = [
     ("a CR at the end", b"S1 100 100\nP1 110 110\nP2 110 100\r"),
     ("a byte-order mark", BOM + b"S1 100 100\nP1 110 110\nP2 110 100\n"),
     ("a byte-order mark before a comment", BOM + b"# x\nS1 100 100\nP1 110 110\nP2 110 100\n"),
-    ("semicolons, tabs and blanks", b"S1;100;100\n\tP1\t110 ; 110\n P2 110\t100 \n"),
+    ("blanks and tabs", b"S1 100 100\n\tP1\t110 110\n P2 110\t100 \n"),
+    ("semicolons and blanks around them", b"S1;100;100\n P1 ; 110 ;110\nP2;110; 100 \n"),
+    ("tabs and blanks around them", b"S1\t100\t100\nP1 \t110\t 110\nP2\t110\t100\t\n"),
+    ("commas", b"S1,100,100\nP1, 110 ,110\nP2,110,100,\n"),
+    ("quoted names and numbers", b'"S1";"100";100\n"P1";110;"110"\nP2;"110";"100"\n'),
+    ("digit groups",
+     b"S1;100.0;1\xc2\xa0000.0\nP1;110;1 010\nP2;110;1\xa0000\nS9;5 712 345.12;6 543 210.45\n"),
     ("further columns, whatever they hold",
-     b"S1 100 100 250.5 ST\nP1 110 110 abc 1e400 ;\nP2;110;100;\n"),
+     b"S1 100 100 250.5 ST\nP1 110 110 abc 1e400 ;\nP2 110 100 \"x\n"),
+    ("further columns in a semicolon file",
+     b"S1;100;100;250,5;ST\nP1;110;110;abc;;\nP2;110;100;\n"),
     ("blank and comment lines", b"\n# S1 x y\n \t\nS1 100 100\n#P1 1 1\nP1 110 110\n\r\n"
                                 b"P2 110 100\n"),
     ("a line of 4096 bytes", padded(b"S1 100 100", 4096) + b"\nP1 110 110\nP2 110 100\n"),
@@ -777,6 +1101,18 @@ LIST_FORMS = [
      b"S 0 0\nS1 100 100\nS10 1e308 -1e308\nP1 110 110\nP 1 1\nP2 110 100\nP22 0 0\n"),
     ("names of any bytes but separators", b"S1 100 100\nP1 110 110\nP2 110 100\n"
                                           b"x# 1 1\n\xff\x01 2 2\n\"P\" 3 3\n1,5 4 4\n"),
+    ("a point written twice alike", b"S1 100 100\nP1 110 110\nP2 110 100\nP1 110.0 1.1e2\n"),
+    # A header names the columns that are read, in any case, quoted or not.
+    ("a header", b"Nr;X;Y\nS1;100;100\nP1;110;110\nP2;110;100\n"),
+    ("a header with Y before X", b"Nr;Y;X;H\nS1;100;100;1\nP1;110;110;2\nP2;100;110;3\n"),
+    ("a header of quoted names",
+     b'"Punkt";"X";"Y";"Kod"\nS1;100;100;a\nP1;110;110;b\nP2;110;100;\n'),
+    ("a header in small letters", b"pkt x y\nS1 100 100\nP1 110 110\nP2 110 100\n"),
+    ("a header of tabs", b"Id\tH\tX\tY\nS1\t1\t100\t100\nP1\t2\t110\t110\nP2\t3\t110\t100\n"),
+    ("a header of commas", b"Name,X,Y\nS1,100,100\nP1,110,110\nP2,110,100\n"),
+    ("a header with other columns before the name",
+     b"Lp;Numer;X;Y\n1;S1;100;100\n2;P1;110;110\n3;P2;110;100\n"),
+    ("a header after a comment", b"# osnowa\nPOINT X Y\nS1 100 100\nP1 110 110\nP2 110 100\n"),
 ]
 
 
@@ -795,6 +1131,11 @@ class ListOfPoints(ListTest):
     def test_records_of_names(self):
         data, results = numbered(NAMED)
         self.assertResult(self.run_points(data, POINTS), results)
+
+    def test_jobs_of_names_in_each_separator(self):
+        for name, data, results in NAMED_FILES:
+            with self.subTest(name):
+                self.assertResult(self.run_points(data, POINTS), results)
 
     def test_ways_to_name_the_file(self):
         path = self.write_file(self.folder, "dane/osnowa.txt", POINTS)
@@ -815,44 +1156,115 @@ class ListOfPoints(ListTest):
         points = b"S1 100 100\n" + BOM + b"P1 110 110\nP2 110 100\n"
         self.assertResult(self.run_points(b"S1 P1 P2\n", points), [(1, unknown(b"P1"))])
 
-    # list -> where and why its reading fails
-    LIST_ERRORS = [
-        ("too few fields", b"S1 100 100\nP1 110\n",
-         b"2: Expected a name, X and Y, found 2 fields"),
-        ("a name alone", b"P1\n", b"1: Expected a name, X and Y, found 1 field"),
-        # so that a record of names always reads as three names
-        ("an empty name", b"S1 1 1\n;100;100\n", b"2: Empty point name"),
-        ("a byte-order mark not at the start", b"S1 1 1\n" + BOM + b"\n",
-         b"2: Expected a name, X and Y, found 1 field"),
-        ("X not a number", b"P1 abc 100\n", b"1: " + INVALID),
-        ("Y not a number", b"P1 100 1,5\n", b"1: " + INVALID),
-        ("an empty Y", b"P1 100;\n", b"1: " + INVALID),
-        ("X beyond the double range", b"P1 1e400 0\n", b"1: " + OVERFLOW),
-        ("Y beyond the double range", b"P1 0 -1e400\n", b"1: " + OVERFLOW),
-        ("an invalid X before an overflowing Y", b"P1 x 1e400\n", b"1: " + INVALID),
-        ("an overflowing X before an invalid Y", b"P1 1e400 x\n", b"1: " + OVERFLOW),
-        ("a CR in mid-line", b"P1 100\r 100\n", b"1: " + INVALID),
-        ("a line of 4097 bytes", b"S1 1 1\n" + padded(b"P1 100 100", 4097) + b"\n",
-         b"2: " + TOO_LONG),
-        ("a 10 MB line", b"P1 " + b"1" * 10_000_000 + b" 1\n", b"1: " + TOO_LONG),
-        ("a name defined again", b"# lista\nS1 100 100\nP1 110 110\n\nP1 1 1\n",
-         b'5: Point "P1" defined again (first on line 3)'),
-        ("a name defined again, with the same coordinates", b"P1 1 1\nP1 1 1\n",
-         b'2: Point "P1" defined again (first on line 1)'),
-        ("the first bad line stops the reading", b"P1 1 1\nP1 2 2\nP2 x 1\n",
-         b'2: Point "P1" defined again (first on line 1)'),
-        ("line numbers count every line", BOM + b"# c\r\nS1 1 1\r\n\r\nS1 2 2\r\n",
-         b'4: Point "S1" defined again (first on line 2)'),
-        ("a decimal comma without --decimal-comma", b"S1 100,5 100\n", b"1: " + INVALID),
+    # The list's lines around the line under test (given for P1), and the
+    # records run against it: one that uses P1, one that does not.
+    FAULT_BEFORE, FAULT_AFTER = b"S1 100 100\n", b"\nP2 110 100\nP3 100 105\n"
+    FAULT_RECORDS = b"S1 P1 P2\nS1 P3 P2\n"
+    # lines for P1 from line 2 on -> the list's message ("LINE: reason", or
+    # None), and what "S1 P1 P2" gives: an output line or a reason
+    LIST_FAULTS = [
+        ("too few fields", b"P1 110", b"2: Expected a name, X and Y, found 2 fields",
+         unreadable(b"P1", 2)),
+        ("a name alone", b"P1", b"2: Expected a name, X and Y, found 1 field",
+         unreadable(b"P1", 2)),
+        ("a byte-order mark not at the start", BOM + b"P1 110 110", None, unknown(b"P1")),
+        ("a byte-order mark alone", BOM, b"2: Expected a name, X and Y, found 1 field",
+         unknown(b"P1")),
+        ("X not a number", b"P1 abc 110", b'2: field 2 "abc": ' + INVALID, unreadable(b"P1", 2)),
+        ("Y not a number", b"P1 110 1,5", b'2: field 3 "1,5": ' + INVALID, unreadable(b"P1", 2)),
+        ("X beyond the double range", b"P1 1e400 0", b'2: field 2 "1e400": ' + OVERFLOW,
+         unreadable(b"P1", 2)),
+        ("Y beyond the double range", b"P1 0 -1e400", b'2: field 3 "-1e400": ' + OVERFLOW,
+         unreadable(b"P1", 2)),
+        ("an invalid X before an overflowing Y", b"P1 x 1e400", b'2: field 2 "x": ' + INVALID,
+         unreadable(b"P1", 2)),
+        ("an overflowing X before an invalid Y", b"P1 1e400 x", b'2: field 2 "1e400": ' + OVERFLOW,
+         unreadable(b"P1", 2)),
+        ("a CR in mid-line", b"P1 110\r 110", b'2: field 2 "110\\r": ' + INVALID,
+         unreadable(b"P1", 2)),
+        ("a semicolon in a list of blanks", b"P1;110;110",
+         b"2: Expected a name, X and Y, found 1 field", unknown(b"P1")),
+        ("a line of 4097 bytes", padded(b"P1 110 110", 4097), b"2: " + TOO_LONG, unknown(b"P1")),
+        ("a 10 MB line", b"P1 " + b"1" * 10_000_000 + b" 1", b"2: " + TOO_LONG, unknown(b"P1")),
+        ("a point written twice with other coordinates", b"P1 110 110\nP1 110 110.001", None,
+         defined_differently(b"P1", 2, 3)),
+        ("a point written three times", b"P1 110 110\nP1 1 1\nP1 110 110", None,
+         defined_differently(b"P1", 2, 3)),
+        ("a point written twice alike", b"P1 110 110\nP1 +110 11e1", None, b"S1 P1 P2 50.0000"),
+        ("a point written again on a bad line", b"P1 110 110\nP1 110 x",
+         b'3: field 3 "x": ' + INVALID, unreadable(b"P1", 3)),
+        ("a point written well after a bad line", b"P1 x 110\nP1 110 110",
+         b'2: field 2 "x": ' + INVALID, unreadable(b"P1", 2)),
+        ("a line beginning with 0x1A", b"\x1aP1 110 110", b"2: " + STRAY_MARK, unknown(b"P1")),
+        ("a comment line of 5000 bytes", padded(b"# P1 1 1", 5000) + b"\nP1 110 110", None,
+         b"S1 P1 P2 50.0000"),
+        ("a blank line of 5000 bytes", b" " * 5000 + b"\nP1 110 110", None, b"S1 P1 P2 50.0000"),
     ]
 
-    def test_bad_list(self):
-        """Any fault of the list stops the run before standard input is read."""
-        for name, points, message in self.LIST_ERRORS:
+    def test_bad_lines_of_the_list(self):
+        """A line of the list that is no point is told once, with its line
+        number, and the reading goes on: the points after it are read, and
+        only the records that use a name told on it fail, naming that line.
+        The run's exit status is then 1."""
+        for name, line, message, result in self.LIST_FAULTS:
             with self.subTest(name):
-                self.write_file(self.folder, "punkty.txt", points)
-                self.assertStopsBeforeInput(["--list", "--points", "punkty.txt"],
-                                            b"kat: punkty.txt:" + message, 1, cwd=self.folder)
+                points = self.FAULT_BEFORE + line + self.FAULT_AFTER
+                out = self.run_points(self.FAULT_RECORDS, points)
+                results = [result if result.startswith(b"S1 ") else (1, result),
+                           b"S1 P3 P2 100.0000"]
+                messages = [] if message is None else [b"kat: punkty.txt:" + message]
+                self.assertEqual(out, expected(results, messages=messages))
+
+    # A list -> what the records "S1 P1 P2" and "S1 P3 P2" give.
+    LISTS_THAT_READ_ON = [
+        ("every bad line is told, in order",
+         b"S1 100 100\nP1 110\nP2 110 x\nP3 100 105\nP2 110 100\nP9\n",
+         [b"kat: punkty.txt:2: Expected a name, X and Y, found 2 fields",
+          b'kat: punkty.txt:3: field 3 "x": ' + INVALID,
+          b"kat: punkty.txt:6: Expected a name, X and Y, found 1 field"],
+         [(1, unreadable(b"P1", 2)), (2, unreadable(b"P2", 3))]),
+        ("line numbers count every line",
+         BOM + b"# c\r\nS1 100 100\r\n\r\nP1 x 1\r\n# P1 1 1\r\nP2 110 100\r\n"
+         b"P3 100 105\r\nP2 110 100.5\r\n",
+         [b'kat: punkty.txt:4: field 2 "x": ' + INVALID],
+         [(1, unreadable(b"P1", 4)), (2, defined_differently(b"P2", 6, 8))]),
+        ("a header without the columns Nr, X and Y keeps the usual order",
+         b"a b c\nS1 100 100\nP1 110 110\nP2 110 100\nP3 100 105\n",
+         [b"kat: punkty.txt:1: A header line without the columns Nr, X and Y"],
+         [b"S1 P1 P2 50.0000", b"S1 P3 P2 100.0000"]),
+        ("a header naming a column twice",
+         b"Nr;X;X;Y\nS1;100;100\nP1;110;110\nP2;110;100\nP3;100;105\n",
+         [b"kat: punkty.txt:1: A header line without the columns Nr, X and Y"],
+         [b"S1 P1 P2 50.0000", b"S1 P3 P2 100.0000"]),
+        ("a header's columns on a short line",
+         b"Lp;Nr;X;Y\n1;S1;100;100\n2;P1;110\n3;P2;110;100\n4;P3;100;105\n",
+         [b"kat: punkty.txt:3: Expected 4 fields as the header names them, found 3"],
+         [(1, unreadable(b"P1", 3)), b"S1 P3 P2 100.0000"]),
+        ("an empty name", b"S1;100;100\n;110;110\nP2;110;100\nP3;100;105\n",
+         [b"kat: punkty.txt:2: Empty point name"],
+         [(1, unknown(b"P1")), b"S1 P3 P2 100.0000"]),
+        ("a broken quote",
+         b'S1;100;100\n"P1;110;110\nP2;110;100\nP1;"110"x;110\nP3;100;105\n',
+         [b"kat: punkty.txt:2: Field 1: No closing quote",
+          b"kat: punkty.txt:4: Field 2: Text after the closing quote"],
+         [(1, unreadable(b"P1", 4)), b"S1 P3 P2 100.0000"]),
+        ("a decimal comma without --decimal-comma, in a semicolon file",
+         b"Nr;X;Y\nS1;100;100\nP1;110,0;110,0\nP2;110;100\nP3;100;105\n",
+         [b'kat: punkty.txt:3: field 2 "110,0": ' + INVALID],
+         [(1, unreadable(b"P1", 3)), b"S1 P3 P2 100.0000"]),
+        ("a footer", b"S1 100 100\nP1 110 110\nP2 110 100\nP3 100 105\n\nRazem: 4 punkty\n",
+         [b'kat: punkty.txt:6: field 3 "punkty": ' + INVALID],
+         [b"S1 P1 P2 50.0000", b"S1 P3 P2 100.0000"]),
+        ("0x1A at the end of the list", b"S1 100 100\r\nP1 110 110\r\nP2 110 100\r\n"
+                                         b"P3 100 105\r\n\x1a", [],
+         [b"S1 P1 P2 50.0000", b"S1 P3 P2 100.0000"]),
+    ]
+
+    def test_lists_that_read_on(self):
+        for name, points, messages, results in self.LISTS_THAT_READ_ON:
+            with self.subTest(name):
+                self.assertEqual(self.run_points(self.FAULT_RECORDS, points),
+                                 expected(results, messages=messages))
 
     # What opening or reading a folder as the list gives: Linux opens it and
     # fails to read it (EISDIR); Windows refuses to open it as a file.
@@ -878,14 +1290,26 @@ class ListOfPoints(ListTest):
                                     b"kat: punkty.txt: File access denied", 1, cwd=self.folder)
 
     def test_decimal_comma_in_the_list(self):
-        points = b"S1 100,0 100,0\nP,1 110,0 110\nP2 110 100,00 0.5\n"
-        with self.subTest("with --decimal-comma"):
-            self.assertResult(self.run_points(b"S1 P,1 P2\n", points, "--decimal-comma"),
-                              [b"S1 P,1 P2 50.0000"])
-        with self.subTest("a point in a number with --decimal-comma"):
-            self.write_file(self.folder, "punkty.txt", b"S1 100,0 100,0\nP1 110.0 110\n")
-            self.assertStopsBeforeInput(["--list", "--points", "punkty.txt", "--decimal-comma"],
-                                        b"kat: punkty.txt:2: " + INVALID, 1, cwd=self.folder)
+        for name, points, messages, result in [
+                ("blanks", b"S1 100,0 100,0\nP,1 110,0 110\nP2 110 100,00 0.5\n", [],
+                 b"S1 P,1 P2 50.0000"),
+                ("semicolons, digit groups and quotes",
+                 b'Nr;X;Y\nS1;1\xa0000,0;"1 000"\nP,1;1 010,0;1 010\nP2;"1 010";1\xc2\xa0000,00\n',
+                 [], b"S1 P,1 P2 50.0000"),
+                ("a point in a number", b"S1 100,0 100,0\nP,1 110.0 110\nP2 110 100\n",
+                 [b'kat: punkty.txt:2: field 2 "110.0": ' + INVALID], (1, unreadable(b"P,1", 2))),
+                ("a point in a number on the first line",
+                 b"S1 100.0 100\nP,1 110 110\nP2 110 100\n",
+                 [b'kat: punkty.txt:1: field 2 "100.0": ' + INVALID], (1, unreadable(b"S1", 1))),
+                # Neither X nor Y a number: the first line is taken for a
+                # header that names no columns.
+                ("points in both numbers of the first line",
+                 b"S1 100.0 100.0\nP,1 110 110\nP2 110 100\n",
+                 [b"kat: punkty.txt:1: A header line without the columns Nr, X and Y"],
+                 (1, unknown(b"S1")))]:
+            with self.subTest(name):
+                self.assertEqual(self.run_points(b"S1 P,1 P2\n", points, "--decimal-comma"),
+                                 expected([result], messages=messages))
 
     def test_non_ascii_path(self):
         """A list in a folder whose names hold letters beyond ASCII, named
@@ -934,6 +1358,310 @@ class ListOfPoints(ListTest):
                                     preexec_fn=limit(kib + 1024))
 
 
+class JobFiles(ListTest):
+    """Job files named on the command line: each read in turn, with a
+    separator, a header and line numbers of its own, and named in the
+    messages of its lines; "-" is standard input."""
+
+    # name -> its bytes and what its lines give
+    FILES = {
+        "a.txt": (b"# zadanie A\n" + RECORD + b"\n1 2\n", [ANGLE, (3, found(2))]),
+        "b.csv": (b"X0;Y0;X1;Y1;X2;Y2\r\n0;0;10;0;10;10\r\n0;0;10;abc;10;0\r\n",
+                  [ANGLE_350, at(3, bad_field(4, b"abc"))]),
+        "c.txt": (b"X0 Y0 X1 Y1 X2 Y2\r\n0 0 10 10 10 0\r\n\x1a", [ANGLE]),
+        "pusty.txt": (b"", []),
+        "-h": (b"0\t0\t10\t1\t10\t0\n", [b"6.3451"]),
+        "--list": (RECORD, [ANGLE]),
+    }
+    STDIN = (b"0,0,10,10,10,0\n1,2\n", [ANGLE, (2, found(2))])
+
+    def expected_run(self, sources):
+        """What reading the sources in turn gives: a file of FILES, "-"
+        for standard input, or another name for a file that is missing."""
+        runs = []
+        for name in sources:
+            if name == "-":
+                runs.append(expected(self.STDIN[1]))
+            elif name in self.FILES:
+                runs.append(expected(self.FILES[name][1], source=name.encode()))
+            else:
+                runs.append((b"", text(b"kat: %s: File not found" % name.encode()), 1))
+        return one_after_another(*runs)
+
+    # arguments -> the sources read, in order
+    RUNS = [
+        (["--list", "a.txt", "-", "b.csv"], ["a.txt", "-", "b.csv"]),
+        (["a.txt", "-", "b.csv"], ["a.txt", "-", "b.csv"]),
+        (["b.csv", "a.txt", "c.txt"], ["b.csv", "a.txt", "c.txt"]),
+        (["a.txt", "--list", "b.csv"], ["a.txt", "b.csv"]),
+        (["-"], ["-"]),
+        (["--list", "-"], ["-"]),
+        (["-", "-"], ["-"]),  # standard input has ended when asked again
+        (["a.txt", "a.txt"], ["a.txt", "a.txt"]),
+        (["a.txt", "brak.txt", "b.csv"], ["a.txt", "brak.txt", "b.csv"]),
+        (["brak.txt", "-", "brak2.txt"], ["brak.txt", "-", "brak2.txt"]),
+        (["pusty.txt", "c.txt", "pusty.txt"], ["c.txt"]),
+        (["--", "-h", "--list"], ["-h", "--list"]),
+        (["--list", "--", "-", "-h"], ["-", "-h"]),
+        (["c.txt", "--", "--", "a.txt"], ["c.txt", "--", "a.txt"]),
+    ]
+
+    def setUp(self):
+        self.folder = self.temporary_folder()
+        for name, (data, _) in self.FILES.items():
+            self.write_file(self.folder, name, data)
+
+    def test_files_in_turn(self):
+        for arguments, sources in self.RUNS:
+            with self.subTest(arguments=arguments):
+                self.assertEqual(run(self.STDIN[0], arguments=arguments, cwd=self.folder),
+                                 self.expected_run(sources))
+
+    # What opening or reading a folder gives (see ListOfPoints).
+    FOLDER_ERROR = {"linux": b"I/O error 21", "windows": b"File access denied"}
+
+    def test_folder_in_the_middle(self):
+        os.mkdir(os.path.join(self.folder, "dane"))
+        folder_error = (b"", text(b"kat: dane: " + self.FOLDER_ERROR[harness.PLATFORM]), 1)
+        self.assertEqual(run(arguments=["a.txt", "dane", "b.csv"], cwd=self.folder),
+                         one_after_another(self.expected_run(["a.txt"]), folder_error,
+                                           self.expected_run(["b.csv"])))
+
+    def test_jobs_of_names(self):
+        """With a coordinate list, every job file holds names; the list's
+        messages come first."""
+        self.write_file(self.folder, "punkty.txt", POINTS + b"P9 x 1\n")
+        self.write_file(self.folder, "n1.txt", b"S1 P1 P2\nS1 P9 P2\n")
+        self.write_file(self.folder, "n2.csv", b"S1;P3;P4\nS1;P7\n")
+        self.assertEqual(
+            run(b"S1 P2 P1\n", arguments=["n1.txt", "--points", "punkty.txt", "-", "n2.csv"],
+                cwd=self.folder),
+            one_after_another(
+                expected([b"S1 P1 P2 50.0000", (2, unreadable(b"P9", 10))], source=b"n1.txt",
+                         messages=[b'kat: punkty.txt:10: field 2 "x": ' + INVALID]),
+                expected([b"S1 P2 P1 350.0000"]),
+                expected([b"S1 P3 P4 300.0000", (2, found_names(2))], source=b"n2.csv")))
+
+    def test_file_names_beyond_ascii(self):
+        """A job file in a folder whose names hold letters beyond ASCII,
+        named by the UTF-8 bytes that the command line carries on Linux and
+        that Wine turns into the Windows program's wide command line. The
+        name in a message is written as given on Linux; on Windows it would
+        be converted to a code page of the console, so only the records are
+        compared there."""
+        relative = os.path.join("Pomiary", "\u0141\u00f3d\u017a", "zadanie-\u0105.txt")
+        self.write_file(self.folder, relative, b"0 0 10 10 10 0\n1 2\n")
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+        environment["LANG"] = "C.UTF-8"
+        missing = os.path.join("Pomiary", "\u0141\u00f3d\u017a", "brak.txt")
+        got = run(arguments=[relative, missing], cwd=self.folder, env=environment)
+        want = one_after_another(
+            expected([ANGLE, (2, found(2))], source=relative.encode()),
+            (b"", text(b"kat: %s: File not found" % missing.encode()), 1))
+        if under_wine():
+            self.assertEqual((got[0], got[2]), (want[0], want[2]))
+        else:
+            self.assertEqual(got, want)
+
+    def test_file_names_of_any_bytes(self):
+        """On Linux a file name is bytes, and is named as given: here
+        Windows-1250 letters, which are no UTF-8."""
+        if under_wine():
+            self.skipTest("under Wine: a Windows file name is UTF-16 text, not bytes")
+        name = b"zadanie-\xb3\xf3d\x9f.txt"
+        with open(os.path.join(os.fsencode(self.folder), name), "wb") as f:
+            f.write(b"abc def\n1 2\n")
+        self.assertEqual(run(arguments=[name, b"brak-\xb3.txt"], cwd=self.folder),
+                         one_after_another(expected([(2, found(2))], source=name),
+                                           (b"", text(b"kat: brak-\xb3.txt: File not found"), 1)))
+
+
+class Escaping(ListTest):
+    """Control bytes in what a message or an ERROR line shows (names,
+    field texts, paths) are written escaped: \\r, \\t, \\n, \\xNN."""
+
+    def setUp(self):
+        self.folder = self.temporary_folder()
+
+    def test_names_in_a_semicolon_file(self):
+        """A name with a tab inside, or a CR left before the separator by
+        a file whose line ends were mangled, in a file of semicolons: the
+        name is those bytes, and any message shows them escaped."""
+        self.write_file(self.folder, "punkty.txt", b"S1;100;100\r\nP1;110;110\r\nP2;110;100\r\n"
+                                                    b"P6;x\x1b;1\r\nP\x017;x;1\r\n"
+                                                    b"P\t8;1;1\r\nP\t8;2;2\r\n")
+        job = (b"S1;P\t1;P2\r\nS1;P1\r;P2\r\nS1 ; P1\x00 ; P2\nS1;P6;P2\nS1;P\x017;P2\n"
+               b"S1;P\t8;P2\nS1;P1;P2\r\n")
+        self.assertEqual(
+            run(job, arguments=["--points", "punkty.txt", "-"], cwd=self.folder),
+            expected([(1, unknown(b"P\t1")), (2, unknown(b"P1\r")), (3, unknown(b"P1\x00")),
+                      (4, unreadable(b"P6", 4)), (5, unreadable(b"P\x017", 5)),
+                      (6, defined_differently(b"P\t8", 6, 7)), b"S1 P1 P2 50.0000"],
+                     messages=[b'kat: punkty.txt:4: field 2 "x\\x1B": ' + INVALID,
+                               b'kat: punkty.txt:5: field 2 "x": ' + INVALID]))
+
+    def test_paths(self):
+        """File names with control bytes, which Linux allows."""
+        if under_wine():
+            self.skipTest("under Wine: a Windows file name cannot hold control characters")
+        self.write_file(self.folder, "zadanie\t1.txt", RECORD + b"\n1 2\n")
+        self.assertEqual(run(arguments=["zadanie\t1.txt", "brak\r.txt"], cwd=self.folder),
+                         one_after_another(
+                             expected([ANGLE, (2, found(2))], source=b"zadanie\\t1.txt"),
+                             (b"", text(b"kat: brak\\r.txt: File not found"), 1)))
+        self.assertStopsBeforeInput(["--list", "--points", "p\x01\n.txt"],
+                                    b"kat: p\\x01\\n.txt: File not found", 1, cwd=self.folder)
+
+
+# ---------------------------------------------------------------------------
+# Files as the field and the office make them (tests/e2e/files, described in
+# README.md there), with the exact output of each.
+
+FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "files")
+
+# The job stanowiska.txt, its records of names (station, target 1, target
+# 2) and their angles: worked out by kat on the plain punkty.txt and
+# katy.txt, and confirmed by the dialogue (FixtureFiles).
+STATIONS = [b"1001 1002 1003", b"1001 2001 1002", b"1001 2002 2001", b"1002 1001 2003",
+            b"1003 2004 2005", b"1001 2005 2003"]
+STATION_ANGLES = [b"221.4622", b"82.6081", b"313.9293", b"4.4400", b"388.0536", b"361.0268"]
+
+
+def named(record):
+    """The output line of record number record (0 to 5) of stanowiska.txt."""
+    return STATIONS[record] + b" " + STATION_ANGLES[record]
+
+
+# The plain runs that the others must agree with: the list of blanks and
+# decimal points with stanowiska.txt, and the same records of coordinates
+# written plainly (katy.txt).
+PLAIN_NAMES = ["--points", "punkty.txt", "stanowiska.txt"]
+PLAIN_COORDINATES = ["katy.txt"]
+
+
+def plain_lines(count, angle_only=False):
+    """The output lines of the first count records of stanowiska.txt, each
+    with the index of its plain line."""
+    return [(STATION_ANGLES[i] if angle_only else named(i), i) for i in range(count)]
+
+
+def _field_failures(source, line_numbers, texts):
+    return [b'kat: %s:%d: field %s' % (source, line, text)
+            for line, text in zip(line_numbers, texts)]
+
+
+FIXTURES = [
+    # name, arguments, the plain run, [(output line, its plain line's index
+    # or None)], standard error's lines, exit status
+    ("a spreadsheet's list in Windows-1250",
+     ["--decimal-comma", "--points", "punkty-1250.csv", "stanowiska.txt"], PLAIN_NAMES,
+     plain_lines(6), [], 0),
+    ("a spreadsheet's list in UTF-8 with a byte-order mark",
+     ["--decimal-comma", "--points", "punkty-utf8.csv", "stanowiska.txt"], PLAIN_NAMES,
+     plain_lines(6), [], 0),
+    ("a list of commas", ["--points", "punkty-en.csv", "stanowiska.txt"], PLAIN_NAMES,
+     plain_lines(6), [], 0),
+    ("a total station's list: 2001 measured twice alike, 2003 twice apart",
+     ["--points", "tachimetr.txt", "stanowiska.txt"], PLAIN_NAMES,
+     plain_lines(3) + [(b"ERROR: " + defined_differently(b"2003", 6, 10), None),
+                       (named(4), 4),
+                       (b"ERROR: " + defined_differently(b"2003", 6, 10), None)],
+     [b"kat: stanowiska.txt:5: " + defined_differently(b"2003", 6, 10),
+      b"kat: stanowiska.txt:7: " + defined_differently(b"2003", 6, 10)], 1),
+    ("a list of tabs with a header and a footer",
+     ["--points", "punkty-razem.txt", "stanowiska.txt"], PLAIN_NAMES, plain_lines(6),
+     [b"kat: punkty-razem.txt:11: Expected a name, X and Y, found 1 field"], 1),
+    ("a spreadsheet's job of coordinates", ["--decimal-comma", "katy-arkusz.csv"],
+     PLAIN_COORDINATES, plain_lines(6, angle_only=True), [], 0),
+    ("a job ending in 0x1A", ["katy-1a.txt"], PLAIN_COORDINATES,
+     plain_lines(3, angle_only=True), [], 0),
+    ("two jobs ending in 0x1A joined", ["katy-1a-srodek.txt"], PLAIN_COORDINATES,
+     plain_lines(2, angle_only=True) + [(b"ERROR: " + STRAY_MARK, None),
+                                        (STATION_ANGLES[3], 3)],
+     [b"kat: katy-1a-srodek.txt:3: " + STRAY_MARK], 1),
+    # Decimal commas without --decimal-comma: every record fails, naming
+    # the text it could not read or the fields it found.
+    ("a spreadsheet's job of coordinates without --decimal-comma", ["katy-arkusz.csv"],
+     PLAIN_COORDINATES, [(b"ERROR: " + INVALID, None)] * 6,
+     _field_failures(b"katy-arkusz.csv", [2, 3, 4, 6, 7, 8],
+                     [b'1 "5712345,120": ' + INVALID] * 3
+                     + [b'1 "5712598,775": ' + INVALID, b'1 "5712101,402": ' + INVALID,
+                        b'1 "5712345,120": ' + INVALID]), 1),
+    ("a spreadsheet's job without a header, without --decimal-comma", ["katy-srednik.csv"],
+     PLAIN_COORDINATES, [(b"ERROR: " + INVALID, None)] * 6,
+     _field_failures(b"katy-srednik.csv", range(1, 7),
+                     [b'1 "5712345,120": ' + INVALID] * 3
+                     + [b'1 "5712598,775": ' + INVALID, b'1 "5712101,402": ' + INVALID,
+                        b'1 "5712345,120": ' + INVALID]), 1),
+    ("a typed job of decimal commas, without --decimal-comma", ["katy-przecinek.txt"],
+     PLAIN_COORDINATES, [(b"ERROR: " + found(7), None)] * 4,
+     [b"kat: katy-przecinek.txt:%d: %s" % (line, found(7)) for line in range(1, 5)], 1),
+    ("a spreadsheet's list without --decimal-comma",
+     ["--points", "punkty-1250.csv", "stanowiska.txt"], PLAIN_NAMES,
+     [(b"ERROR: " + unreadable(name, line), None)
+      for name, line in [(b"1001", 2), (b"1001", 2), (b"1001", 2), (b"1002", 3), (b"1003", 4),
+                         (b"1001", 2)]],
+     _field_failures(b"punkty-1250.csv", range(2, 10),
+                     [b'2 "5\xa0712\xa0%s": ' % x + INVALID
+                      for x in [b"345,120", b"598,775", b"101,402", b"361,482", b"372,006",
+                                b"330,919", b"318,150", b"352,664"]])
+     + [b"kat: stanowiska.txt:%d: %s" % (line, unreadable(name, list_line))
+        for line, name, list_line in [(2, b"1001", 2), (3, b"1001", 2), (4, b"1001", 2),
+                                      (5, b"1002", 3), (6, b"1003", 4), (7, b"1001", 2)]], 1),
+]
+
+
+class FixtureFiles(ListTest):
+    """Files as a spreadsheet, a total station, an editor or an old DOS
+    copy leave them, byte for byte: each run's exact output, standard error
+    and exit status; each angle the same as the plain files give, and
+    those the dialogue's."""
+
+    def run_in_files(self, arguments):
+        return run(arguments=arguments, cwd=FILES)
+
+    def test_exact_output(self):
+        for name, arguments, _, lines, errors, status in FIXTURES:
+            with self.subTest(name):
+                self.assertEqual(self.run_in_files(arguments),
+                                 (text(*(line for line, _ in lines)), text(*errors), status))
+
+    def test_same_angles_as_the_plain_files(self):
+        """Each line with an angle is the plain run's line for its record."""
+        plain = {}
+        for arguments in (PLAIN_NAMES, PLAIN_COORDINATES):
+            out, err, status = self.run_in_files(arguments)
+            self.assertEqual((err, status), (b"", 0), arguments)
+            plain[tuple(arguments)] = out.split(eol())[:-1]
+        for name, arguments, plain_arguments, lines, _, _ in FIXTURES:
+            if all(index is None for _, index in lines):
+                continue  # no angle: test_exact_output has said all
+            with self.subTest(name):
+                out = self.run_in_files(arguments)[0].split(eol())[:-1]
+                self.assertEqual(len(out), len(lines))
+                indexes = [index for _, index in lines]
+                self.assertEqual([line for line, index in zip(out, indexes) if index is not None],
+                                 [plain[tuple(plain_arguments)][index] for index in indexes
+                                  if index is not None])
+
+    def plain_coordinates(self):
+        """The six coordinates of each record of stanowiska.txt, from the
+        plain list punkty.txt."""
+        with open(os.path.join(FILES, "punkty.txt"), "rb") as f:
+            points = {name: (x, y) for name, x, y in (line.split() for line in f)}
+        return [b" ".join(coordinate for name in record.split() for coordinate in points[name])
+                for record in STATIONS]
+
+    def test_plain_files_agree(self):
+        """katy.txt holds the records of stanowiska.txt as coordinates."""
+        with open(os.path.join(FILES, "katy.txt"), "rb") as f:
+            self.assertEqual(f.read().splitlines(), self.plain_coordinates())
+
+    def test_angles_are_the_dialogues(self):
+        self.assertEqual([dialogue_answer(record.decode()) for record in self.plain_coordinates()],
+                         STATION_ANGLES)
+
+
 def make_roomy(pipe):
     """Lets the pipe hold more than a run writes, so that the program never
     waits to write and all it has written can be seen."""
@@ -958,7 +1686,7 @@ class Output(ListTest):
         device but no terminal), before a block of 16 KiB is full; then
         blocks of whole lines, each at most 16 KiB, and while the input stays
         open less than a block is held back. Standard error likewise."""
-        kinds = [(b"abc", Fails(found(1)))] + [(RECORD, ANGLE), (RECORD_350, ANGLE_350)] * 50
+        kinds = [(RECORD, ANGLE), (RECORD_350, ANGLE_350)] * 50 + [(b"abc", Fails(found(1)))]
         data, results = numbered(kinds * 120)
         out, err, _ = expected(results)
         self.assertGreater(len(out), 4 * BLOCK)
@@ -1039,14 +1767,15 @@ class Output(ListTest):
             self.assertGreater(size, BLOCK - longest, "a block left room for another line")
 
     # the records typed one by one, and what each gives
-    TYPED = [(b"abc", Fails(found(1))), (RECORD, ANGLE), (b"# comment", None), (b"", None),
+    TYPED = [(b"X0 Y0 X1 Y1 X2 Y2", None), (b"abc", Fails(found(1))), (RECORD, ANGLE),
+             (b"# comment", None), (b"", None),
              (RECORD_350, ANGLE_350), (b"5 5 5 5 1 1", Fails(INVALID_OP)), (RECORD, ANGLE)]
 
     def _typed_results(self):
         """For each typed line: (the line, its standard output, its standard error)."""
         for number, (line, result) in enumerate(self.TYPED, start=1):
             out, err, _ = expected([] if result is None else
-                                   [(number, result.why) if isinstance(result, Fails) else result])
+                                   [at(number, result) if isinstance(result, Fails) else result])
             yield line + b"\n", out, err
 
     def test_terminal_gets_each_line_as_its_record_is_typed(self):
@@ -1072,6 +1801,30 @@ class Output(ListTest):
         os.write(master, b"\x04")  # Ctrl+D: the end of the input
         self.assertEqual(self.wait(proc), 1)
         self.assertEqual(read_available(master) + read_available(error_master), b"")
+
+    def test_end_mark_typed_on_a_terminal_ends_the_input(self):
+        """On a terminal, a line that begins with 0x1A (Ctrl+Z, as a Windows
+        console gives it) ends the input, whatever follows it on the line:
+        the program ends without waiting for the terminal's end of input."""
+        skip_under_wine(self, "terminal")
+        for typed in (b"\x1a\n", b"\x1a" + RECORD + b"\n"):
+            with self.subTest(typed=typed):
+                master, slave = open_terminal(self, line_mode=True)
+                # 0x1A must reach the program, not stop it as the suspend key.
+                attributes = termios.tcgetattr(slave)
+                attributes[3] &= ~termios.ISIG
+                termios.tcsetattr(slave, termios.TCSANOW, attributes)
+                try:
+                    proc = self.start(arguments=["--list"], stdin=slave, stdout=slave)
+                    watch = Watcher(self, proc.pid)
+                finally:
+                    os.close(slave)
+                os.write(master, RECORD + b"\n")
+                watch.wait_for_input(len(RECORD) + 1)
+                os.write(master, typed)
+                self.assertEqual(self.wait(proc), 0)
+                self.assertEqual(read_available(master), text(ANGLE))
+                self.assertEqual(proc.stderr.read(), b"")
 
     def test_failed_writes(self):
         data, _ = only_records(1000)
@@ -1188,7 +1941,7 @@ class UnusualStreams(ListTest):
         """Standard input a non-blocking pipe whose writer is slow: the
         program waits for the records to come instead of failing."""
         skip_under_wine(self, "non-blocking pipes")
-        records = [b"0 0 10 10 10 0\n", b"0;0;-10;5;10;0\n", b"1 2 3\n", b"0 0 10 10 10 0"]
+        records = [b"0 0 10 10 10 0\n", b"0 0 -10 5 10 0\n", b"1 2 3\n", b"0 0 10 10 10 0"]
         r, w = os.pipe()
         non_blocking(r)
         try:
@@ -1228,8 +1981,8 @@ class Memory(ListTest):
         failures = [r for r in results if isinstance(r, tuple)]
         for i in range(self.CHUNKS):
             want_out.update(chunk_out)
-            want_err.update(expected([(1 + i * self.CHUNK_LINES + line, why)
-                                      for line, why in failures])[1])
+            want_err.update(expected([(1 + i * self.CHUNK_LINES + line, *rest)
+                                      for line, *rest in failures])[1])
         got = {}
 
         def drain(name, stream):
