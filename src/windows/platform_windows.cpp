@@ -110,7 +110,8 @@ FileHandle standard_input_file() noexcept {
 }
 
 OpenedFile open_for_reading(const char* path) noexcept {
-  // The UTF-8 name as the system's UTF-16 one.
+  // The UTF-8 name as the system's UTF-16 one. Bytes that are no UTF-8 make
+  // a name the system cannot have, as it says of one with a '|' in it.
   const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
   if (size <= 0 || size > static_cast<int>(kMaxPath)) {
     return {false, 0, static_cast<int>(ERROR_INVALID_NAME)};
@@ -120,8 +121,13 @@ OpenedFile open_for_reading(const char* path) noexcept {
   SetLastError(ERROR_SUCCESS);
   const HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {false, 0, static_cast<int>(GetLastError())};
-  return {true, reinterpret_cast<FileHandle>(handle), 0};
+  if (handle != INVALID_HANDLE_VALUE) return {true, reinterpret_cast<FileHandle>(handle), 0};
+  const DWORD error = GetLastError();
+  // A folder on the way that does not exist: the file is not found, as
+  // Linux says (ENOENT). Here alone: the report of a standard stream words
+  // the system's error 3 as it always has (meaning_of).
+  if (error == ERROR_PATH_NOT_FOUND) return {false, 0, static_cast<int>(ERROR_FILE_NOT_FOUND)};
+  return {false, 0, static_cast<int>(error)};
 }
 
 Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {

@@ -1,4 +1,5 @@
-// The platform's own cases on Linux: its paths and its error numbers.
+// The platform's own cases on Linux: its paths and its error numbers, and
+// a file opened by name.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -54,6 +55,12 @@ TEST(IoErrorMessage, LinuxErrorsByMeaning) {
   for (const MessageCase& c : cases) {
     EXPECT_EQ(io_error_message(IoResult::platform(c.error)), c.message) << c.error;
   }
+}
+
+TEST(OpenForReading, MissingFolderIsFileNotFound) {
+  const platform::OpenedFile file = platform::open_for_reading("kat_no_such_folder/punkty.txt");
+  ASSERT_FALSE(file.opened);
+  EXPECT_EQ(platform::meaning_of(file.error), platform::ErrorMeaning::file_not_found);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
-// The platform's own cases on Windows: its paths and its error numbers.
+// The platform's own cases on Windows: its paths and its error numbers, and
+// a file opened by name.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string_view>
 
@@ -49,6 +53,24 @@ TEST(IoErrorMessage, WindowsErrorsByMeaning) {
   for (const MessageCase& c : cases) {
     EXPECT_EQ(io_error_message(IoResult::platform(c.error)), c.message) << c.error;
   }
+}
+
+TEST(OpenForReading, MissingFolderIsFileNotFound) {
+  // The system says "path not found" (3), which a standard stream's report
+  // words "Invalid filename"; a file to open says what Linux says.
+  for (const char* path : {"kat_no_such_folder\\punkty.txt", "kat_no_such_folder/a/punkty.txt"}) {
+    const platform::OpenedFile file = platform::open_for_reading(path);
+    ASSERT_FALSE(file.opened) << path;
+    EXPECT_EQ(platform::meaning_of(file.error), platform::ErrorMeaning::file_not_found) << path;
+    EXPECT_EQ(io_error_message(IoResult::platform(file.error)), "File not found") << path;
+  }
+  EXPECT_EQ(platform::meaning_of(ERROR_PATH_NOT_FOUND), platform::ErrorMeaning::invalid_filename);
+}
+
+TEST(OpenForReading, NameThatIsNoUtf8) {
+  const platform::OpenedFile file = platform::open_for_reading("punkty\xFF.txt");
+  ASSERT_FALSE(file.opened);
+  EXPECT_EQ(file.error, static_cast<int>(ERROR_INVALID_NAME));
 }
 
 }  // namespace
