@@ -2,6 +2,8 @@
 // the module's file name, and the OEM code page of the console.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include "windows/platform_windows.hpp"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -41,7 +43,49 @@ HANDLE handle_of(StandardStream stream) noexcept {
 // The longest path Windows has, with its terminating NUL.
 constexpr DWORD kMaxPath = 32768;
 
+// The prefixes of the forms of a path that the system takes as they are,
+// without making a full path of them: the literal form, the device form and
+// the object manager's.
+constexpr std::wstring_view kLiteralPrefix = L"\\\\?\\";
+constexpr std::wstring_view kUncLiteralPrefix = L"\\\\?\\UNC\\";
+
+bool is_in_a_system_form(std::wstring_view path) noexcept {
+  return path.starts_with(kLiteralPrefix) || path.starts_with(L"\\\\.\\") ||
+         path.starts_with(L"\\??\\");
+}
+
 }  // namespace
+
+namespace windows {
+
+const wchar_t* name_to_open(const wchar_t* path, std::span<wchar_t> room) noexcept {
+  if (is_in_a_system_form(path)) return path;
+  if (room.size() <= kUncLiteralPrefix.size()) return nullptr;
+  // The limit is on the full path, which a relative path becomes against the
+  // current folder; room is kept before it for the longest prefix.
+  wchar_t* const full = room.data() + kUncLiteralPrefix.size();
+  const auto capacity =
+      static_cast<DWORD>(std::min<std::size_t>(room.size() - kUncLiteralPrefix.size(), kMaxPath));
+  const DWORD length = GetFullPathNameW(path, capacity, full, nullptr);
+  // A path the system cannot make full: opening it tells what is wrong.
+  if (length == 0) return path;
+  // Too little room gives the size needed, with the NUL.
+  if (length >= capacity) return nullptr;
+  const std::wstring_view full_path(full, length);
+  if (length < MAX_PATH || is_in_a_system_form(full_path)) return path;
+  // A share, \\server\share\..., becomes \\?\UNC\server\share\...: the
+  // prefix takes the place of the two backslashes.
+  if (full_path.starts_with(L"\\\\")) {
+    wchar_t* const start = full + 2 - kUncLiteralPrefix.size();
+    std::copy(kUncLiteralPrefix.begin(), kUncLiteralPrefix.end(), start);
+    return start;
+  }
+  wchar_t* const start = full - kLiteralPrefix.size();
+  std::copy(kLiteralPrefix.begin(), kLiteralPrefix.end(), start);
+  return start;
+}
+
+}  // namespace windows
 
 void start() noexcept {
   // A process starts with a 53-bit significand; the arithmetic needs the
@@ -113,13 +157,18 @@ OpenedFile open_for_reading(const char* path) noexcept {
   // The UTF-8 name as the system's UTF-16 one. Bytes that are no UTF-8 make
   // a name the system cannot have, as it says of one with a '|' in it.
   const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (size <= 0 || size > static_cast<int>(kMaxPath)) {
-    return {false, 0, static_cast<int>(ERROR_INVALID_NAME)};
+  if (size <= 0) return {false, 0, static_cast<int>(ERROR_INVALID_NAME)};
+  if (size > static_cast<int>(kMaxPath)) {
+    return {false, 0, static_cast<int>(ERROR_FILENAME_EXCED_RANGE)};
   }
   static wchar_t wide[kMaxPath];
   MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, size);
+  // A path longer than the usual limit opens in the \\?\ form.
+  static wchar_t long_form[kMaxPath + kUncLiteralPrefix.size()];
+  const wchar_t* const name = windows::name_to_open(wide, long_form);
+  if (name == nullptr) return {false, 0, static_cast<int>(ERROR_FILENAME_EXCED_RANGE)};
   SetLastError(ERROR_SUCCESS);
-  const HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  const HANDLE handle = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return {true, reinterpret_cast<FileHandle>(handle), 0};
   const DWORD error = GetLastError();

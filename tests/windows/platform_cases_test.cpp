@@ -1,14 +1,16 @@
 // The platform's own cases on Windows: its paths and its error numbers, and
-// a file opened by name.
+// a file opened by a name of any length.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 #include "failure.hpp"
 #include "platform.hpp"
+#include "windows/platform_windows.hpp"
 
 namespace kat {
 namespace {
@@ -71,6 +73,64 @@ TEST(OpenForReading, NameThatIsNoUtf8) {
   const platform::OpenedFile file = platform::open_for_reading("punkty\xFF.txt");
   ASSERT_FALSE(file.opened);
   EXPECT_EQ(file.error, static_cast<int>(ERROR_INVALID_NAME));
+}
+
+// ------------------------------------------------------------ the name opened
+
+std::wstring current_folder() {
+  std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+  folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+  return folder;
+}
+
+// The name under which `path` opens, as a string ("<none>" for no name), with
+// room for the longest path.
+std::wstring opened_as(const std::wstring& path) {
+  static wchar_t room[32768 + 8];
+  const wchar_t* name = platform::windows::name_to_open(path.c_str(), room);
+  if (name == nullptr) return L"<none>";
+  // The path itself, not a copy, when it is taken as it is.
+  if (name == path.c_str()) return L"<as given>";
+  return name;
+}
+
+TEST(NameToOpen, WithinTheUsualLimitAsGiven) {
+  EXPECT_EQ(opened_as(L"punkty.txt"), L"<as given>");
+  EXPECT_EQ(opened_as(L"Pomiary/punkty.txt"), L"<as given>");
+  // 259 characters, the longest path without the literal form.
+  EXPECT_EQ(opened_as(L"C:\\" + std::wstring(256, L'a')), L"<as given>");
+}
+
+TEST(NameToOpen, LongerInTheLiteralFormOfTheFullPath) {
+  const std::wstring long_name(257, L'a');
+  EXPECT_EQ(opened_as(L"C:\\" + long_name), L"\\\\?\\C:\\" + long_name);
+  // Separators and dots as the system makes them in a full path, which the
+  // literal form no longer would.
+  EXPECT_EQ(opened_as(L"C:/Pomiary/./stare/../" + long_name + L"/punkty.txt"),
+            L"\\\\?\\C:\\Pomiary\\" + long_name + L"\\punkty.txt");
+  // A relative path, against the current folder.
+  EXPECT_EQ(opened_as(long_name + L"/punkty.txt"),
+            L"\\\\?\\" + current_folder() + L"\\" + long_name + L"\\punkty.txt");
+  // A share's.
+  EXPECT_EQ(opened_as(L"\\\\serwer\\pomiary\\" + long_name),
+            L"\\\\?\\UNC\\serwer\\pomiary\\" + long_name);
+}
+
+TEST(NameToOpen, SystemFormsAsGiven) {
+  const std::wstring long_name(300, L'a');
+  EXPECT_EQ(opened_as(L"\\\\?\\C:\\" + long_name), L"<as given>");
+  EXPECT_EQ(opened_as(L"\\\\?\\UNC\\serwer\\pomiary\\" + long_name), L"<as given>");
+  EXPECT_EQ(opened_as(L"\\\\.\\pipe\\" + long_name), L"<as given>");
+  EXPECT_EQ(opened_as(L"\\??\\C:\\" + long_name), L"<as given>");
+}
+
+TEST(NameToOpen, NoNameWhereTheFullPathDoesNotFit) {
+  // Room for the prefix and 280 characters: a full path of 300 does not fit.
+  wchar_t room[8 + 280];
+  const std::wstring path = L"C:\\" + std::wstring(297, L'a');
+  EXPECT_EQ(platform::windows::name_to_open(path.c_str(), room), nullptr);
+  // Nor one longer than any path, made so by the current folder.
+  EXPECT_EQ(opened_as(std::wstring(32760, L'a')), L"<none>");
 }
 
 }  // namespace
