@@ -104,6 +104,13 @@ void to_error_code_page(std::span<char> text) noexcept;
 // The bytes that end a directory in a path.
 std::string_view directory_separators() noexcept;
 
+// When the program runs in a console window of its own (on Windows,
+// started from Explorer, e.g. a file dropped on kat.exe, rather than
+// from a command prompt), asks on that console for Enter and waits for
+// it, so that the window stays open until its lines are read. Elsewhere
+// (and on Linux always) returns at once.
+void hold_own_console_window() noexcept;
+
 // What follows is the same on every platform (platform_shared.cpp).
 
 // Reads up to `capacity` bytes of standard input, retrying an interrupted

@@ -59,7 +59,16 @@ function(kat_add_platform_tests)
   add_test(NAME windows_handles
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/test_launcher.py
                    --launcher $<TARGET_FILE:launcher> --kat $<TARGET_FILE:kat> ${KAT_RUNNER})
-  set_tests_properties(windows_package windows_handles
+  # The console service as a program started from Explorer meets it, in a
+  # console of its own: the window held open.
+  add_executable(console_program ${PROJECT_SOURCE_DIR}/tests/windows/console_program.cpp)
+  target_link_libraries(console_program PRIVATE katprogram)
+  add_executable(console_launcher ${PROJECT_SOURCE_DIR}/tests/windows/console_launcher.cpp)
+  add_test(NAME windows_console
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/test_console.py
+                   --launcher $<TARGET_FILE:console_launcher>
+                   --program $<TARGET_FILE:console_program> ${KAT_RUNNER})
+  set_tests_properties(windows_package windows_handles windows_console
                        PROPERTIES ENVIRONMENT "${KAT_TEST_PYTHONPATH}")
 
   if(CMAKE_CROSSCOMPILING)

@@ -1,5 +1,6 @@
 // The platform services on Windows: the standard handles and the file calls,
-// the module's file name, and the OEM code page of the console.
+// the module's file name, the OEM code page of the console, and the console
+// window of the program's own.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include "windows/platform_windows.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -52,6 +54,29 @@ constexpr std::wstring_view kUncLiteralPrefix = L"\\\\?\\UNC\\";
 bool is_in_a_system_form(std::wstring_view path) noexcept {
   return path.starts_with(kLiteralPrefix) || path.starts_with(L"\\\\.\\") ||
          path.starts_with(L"\\??\\");
+}
+
+// The console on which the program's lines are seen: standard output or
+// standard error, whichever is a console; nullptr when neither is.
+HANDLE console_shown_on() noexcept {
+  DWORD mode = 0;
+  for (const StandardStream stream : {StandardStream::output, StandardStream::error}) {
+    const HANDLE handle = handle_of(stream);
+    if (GetConsoleMode(handle, &mode)) return handle;
+  }
+  return nullptr;
+}
+
+bool write_whole(HANDLE handle, std::string_view text) noexcept {
+  while (!text.empty()) {
+    DWORD count = 0;
+    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &count, nullptr) ||
+        count == 0) {
+      return false;
+    }
+    text.remove_prefix(std::min<std::size_t>(count, text.size()));
+  }
+  return true;
 }
 
 }  // namespace
@@ -278,6 +303,44 @@ void to_error_code_page(std::span<char> text) noexcept {
     std::memcpy(text.data(), piece, count);
     text = text.subspan(count);
   }
+}
+
+void hold_own_console_window() noexcept {
+  // Another process on the console (a command prompt, whose window stays),
+  // or none at all (0: no console).
+  DWORD processes[1];
+  if (GetConsoleProcessList(processes, 1) != 1) return;
+  // A window that shows none of the program's lines need not stay.
+  const HANDLE shown = console_shown_on();
+  if (shown == nullptr) return;
+  // The Enter comes from the console, which standard input need not be.
+  DWORD mode = 0;
+  HANDLE input = handle_of(StandardStream::input);
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  if (!GetConsoleMode(input, &mode)) {
+    opened = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    input = opened;
+    if (opened == INVALID_HANDLE_VALUE || !GetConsoleMode(opened, &mode)) input = nullptr;
+  }
+  if (input != nullptr) {
+    // Keys pressed while the program ran are no answer to a question not
+    // yet asked.
+    FlushConsoleInputBuffer(input);
+    if (write_whole(shown, "Press Enter to close this window.") &&
+        write_whole(shown, text_line_end())) {
+      // A line read in the console's line mode ends in CR LF; a key read by
+      // itself, in CR.
+      char line[256];
+      for (;;) {
+        const Moved read = read_file(reinterpret_cast<FileHandle>(input), line, sizeof line);
+        if (read.count <= 0) break;
+        const std::string_view got(line, static_cast<std::size_t>(read.count));
+        if (got.find_first_of("\r\n") != std::string_view::npos) break;
+      }
+    }
+  }
+  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
 }
 
 std::string_view directory_separators() noexcept {
