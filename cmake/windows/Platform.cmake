@@ -59,8 +59,9 @@ function(kat_add_platform_tests)
   add_test(NAME windows_handles
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/test_launcher.py
                    --launcher $<TARGET_FILE:launcher> --kat $<TARGET_FILE:kat> ${KAT_RUNNER})
-  # The console service as a program started from Explorer meets it, in a
-  # console of its own: the window held open.
+  # The console services as a program started from Explorer meets them, in
+  # a console of its own: the window held open, a path in the console's
+  # code page.
   add_executable(console_program ${PROJECT_SOURCE_DIR}/tests/windows/console_program.cpp)
   target_link_libraries(console_program PRIVATE katprogram)
   add_executable(console_launcher ${PROJECT_SOURCE_DIR}/tests/windows/console_launcher.cpp)

@@ -45,6 +45,12 @@ std::string_view text_line_end() noexcept {
   return "\n";
 }
 
+std::string_view path_for_messages(std::string_view path, StandardStream,
+                                   std::span<char>) noexcept {
+  // A path is bytes here, shown as they are, as the terminal takes them.
+  return path;
+}
+
 void hold_own_console_window() noexcept {
   // A terminal window belongs to whoever opened it, never to the program.
 }

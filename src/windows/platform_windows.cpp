@@ -1,5 +1,5 @@
 // The platform services on Windows: the standard handles and the file calls,
-// the module's file name, the OEM code page of the console, and the console
+// the module's file name, the code pages of the console, and the console
 // window of the program's own.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -56,6 +56,49 @@ bool is_in_a_system_form(std::wstring_view path) noexcept {
          path.starts_with(L"\\??\\");
 }
 
+// The bytes of the UTF-8 character that begins the text: its lead byte and
+// the continuation bytes that follow it, as many as the lead byte announces.
+// Any other byte is a character of its own, which the conversion makes
+// U+FFFD.
+std::size_t utf8_character_length(std::string_view text) noexcept {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t expected = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) expected = 2;
+  if (lead >= 0xE0 && lead <= 0xEF) expected = 3;
+  if (lead >= 0xF0 && lead <= 0xF4) expected = 4;
+  std::size_t length = 1;
+  while (length < expected && length < text.size() &&
+         (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+    ++length;
+  }
+  return length;
+}
+
+// One UTF-8 character in the code page, into `converted`; its size, at
+// least 1.
+int character_in_code_page(std::string_view character, UINT code_page,
+                           std::span<char, 8> converted) noexcept {
+  // Four UTF-16 units at most: a sequence cut short may give one U+FFFD a
+  // byte.
+  wchar_t wide[4];
+  const int units = MultiByteToWideChar(CP_UTF8, 0, character.data(),
+                                        static_cast<int>(character.size()), wide, 4);
+  int size = 0;
+  if (units > 0) {
+    // No "best fit" (Ł as L): a name shown must not look like another.
+    size = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide, units, converted.data(),
+                               static_cast<int>(converted.size()), "?", nullptr);
+    // The code pages that take neither flags nor a default character.
+    if (size <= 0) {
+      size = WideCharToMultiByte(code_page, 0, wide, units, converted.data(),
+                                 static_cast<int>(converted.size()), nullptr, nullptr);
+    }
+  }
+  if (size > 0) return size;
+  converted[0] = '?';
+  return 1;
+}
+
 // The console on which the program's lines are seen: standard output or
 // standard error, whichever is a console; nullptr when neither is.
 HANDLE console_shown_on() noexcept {
@@ -82,6 +125,25 @@ bool write_whole(HANDLE handle, std::string_view text) noexcept {
 }  // namespace
 
 namespace windows {
+
+std::string_view to_code_page(std::string_view text, unsigned code_page,
+                              std::span<char> room) noexcept {
+  if (code_page == CP_UTF8 || !IsValidCodePage(code_page)) return text;
+  // A character at a time, so that a text that does not fit is cut between
+  // two of them.
+  std::size_t used = 0;
+  while (!text.empty()) {
+    const std::size_t length = utf8_character_length(text);
+    char converted[8];
+    const auto size = static_cast<std::size_t>(
+        character_in_code_page({text.data(), length}, code_page, converted));
+    if (size > room.size() - used) break;
+    std::memcpy(room.data() + used, converted, size);
+    used += size;
+    text.remove_prefix(length);
+  }
+  return {room.data(), used};
+}
 
 const wchar_t* name_to_open(const wchar_t* path, std::span<wchar_t> room) noexcept {
   if (is_in_a_system_form(path)) return path;
@@ -303,6 +365,16 @@ void to_error_code_page(std::span<char> text) noexcept {
     std::memcpy(text.data(), piece, count);
     text = text.subspan(count);
   }
+}
+
+std::string_view path_for_messages(std::string_view path, StandardStream stream,
+                                   std::span<char> room) noexcept {
+  // A console shows bytes in its output code page; a file or a pipe keeps
+  // the UTF-8 that the command line became.
+  if (!is_terminal(stream)) return path;
+  const UINT code_page = GetConsoleOutputCP();
+  if (code_page == 0) return path;
+  return windows::to_code_page(path, code_page, room);
 }
 
 void hold_own_console_window() noexcept {

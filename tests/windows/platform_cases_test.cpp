@@ -1,5 +1,5 @@
-// The platform's own cases on Windows: its paths and its error numbers, and
-// a file opened by a name of any length.
+// The platform's own cases on Windows: its paths and its error numbers, a
+// file opened by a name of any length, and paths in a console's code page.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "failure.hpp"
 #include "platform.hpp"
@@ -131,6 +132,107 @@ TEST(NameToOpen, NoNameWhereTheFullPathDoesNotFit) {
   EXPECT_EQ(platform::windows::name_to_open(path.c_str(), room), nullptr);
   // Nor one longer than any path, made so by the current folder.
   EXPECT_EQ(opened_as(std::wstring(32760, L'a')), L"<none>");
+}
+
+// ------------------------------------------------------------ code pages
+
+// "Pomiary\Łódź\punkty.txt" in UTF-8.
+constexpr std::string_view kPath =
+    "Pomiary\\\xC5\x81\xC3\xB3"
+    "d\xC5\xBA\\punkty.txt";
+
+std::string in_code_page(std::string_view text, unsigned code_page, std::size_t room_size = 64) {
+  char room[64];
+  return std::string(platform::windows::to_code_page(text, code_page, {room, room_size}));
+}
+
+TEST(ToCodePage, PolishLetters) {
+  // Central European OEM (852) and ANSI (1250).
+  EXPECT_EQ(in_code_page(kPath, 852),
+            "Pomiary\\\x9D\xA2"
+            "d\xAB\\punkty.txt");
+  EXPECT_EQ(in_code_page(kPath, 1250),
+            "Pomiary\\\xA3\xF3"
+            "d\x9F\\punkty.txt");
+  // The US OEM code page has ó alone: '?' for the others, not L and z.
+  EXPECT_EQ(in_code_page(kPath, 437),
+            "Pomiary\\?\xA2"
+            "d?\\punkty.txt");
+}
+
+TEST(ToCodePage, UnchangedForUtf8AndCodePagesTheSystemLacks) {
+  char room[64];
+  for (const unsigned code_page : {65001u, 12345u}) {
+    const std::string_view shown = platform::windows::to_code_page(kPath, code_page, room);
+    EXPECT_EQ(shown.data(), kPath.data()) << code_page;
+    EXPECT_EQ(shown.size(), kPath.size()) << code_page;
+  }
+}
+
+TEST(ToCodePage, CutAtACharactersEnd) {
+  // Ł ó d in 852 are a byte each.
+  EXPECT_EQ(in_code_page("\xC5\x81\xC3\xB3"
+                         "d\xC5\xBA",
+                         852, 3),
+            "\x9D\xA2"
+            "d");
+  // 日本 in the Japanese code page, two bytes each: three bytes of room
+  // hold one character, never half of the next.
+  EXPECT_EQ(in_code_page("\xE6\x97\xA5\xE6\x9C\xAC", 932, 3), "\x93\xFA");
+  EXPECT_EQ(in_code_page("\xE6\x97\xA5\xE6\x9C\xAC", 932, 4), "\x93\xFA\x96\x7B");
+  EXPECT_EQ(in_code_page(kPath, 852, 0), "");
+}
+
+TEST(ToCodePage, BytesThatAreNoUtf8BecomeQuestionMarks) {
+  EXPECT_EQ(in_code_page("a\xFF"
+                         "b",
+                         1250),
+            "a?b");
+  EXPECT_EQ(in_code_page("a\x80"
+                         "b",
+                         1250),
+            "a?b");
+  // A character cut short at the end of the text.
+  EXPECT_EQ(in_code_page("a\xC5", 1250), "a?");
+}
+
+// Gives a standard handle another handle for the test's duration.
+class StandardHandle {
+ public:
+  StandardHandle(DWORD which, HANDLE handle) : which_(which), saved_(GetStdHandle(which)) {
+    SetStdHandle(which, handle);
+  }
+  ~StandardHandle() { SetStdHandle(which_, saved_); }
+  StandardHandle(const StandardHandle&) = delete;
+  StandardHandle& operator=(const StandardHandle&) = delete;
+
+ private:
+  DWORD which_;
+  HANDLE saved_;
+};
+
+TEST(PathForMessages, UnchangedWhereNoConsoleShowsIt) {
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(CreatePipe(&reader, &writer, nullptr, 0));
+  // The null device is a character device, as a console is, but no console.
+  const HANDLE null_device =
+      CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(null_device, INVALID_HANDLE_VALUE);
+  for (const HANDLE handle : {writer, null_device}) {
+    for (const auto& [which, stream] :
+         {std::pair{STD_OUTPUT_HANDLE, platform::StandardStream::output},
+          std::pair{STD_ERROR_HANDLE, platform::StandardStream::error}}) {
+      const StandardHandle swapped(which, handle);
+      char room[64];
+      const std::string_view shown = platform::path_for_messages(kPath, stream, room);
+      EXPECT_EQ(shown.data(), kPath.data());
+      EXPECT_EQ(shown.size(), kPath.size());
+    }
+  }
+  CloseHandle(null_device);
+  CloseHandle(reader);
+  CloseHandle(writer);
 }
 
 }  // namespace

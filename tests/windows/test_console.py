@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The console service of the Windows platform as a program started from
-Explorer meets it: hold_own_console_window().
+"""The console services of the Windows platform as a program started from
+Explorer meets them: hold_own_console_window() and path_for_messages().
 
-console_program.exe (console_program.cpp beside this file) runs it;
+console_program.exe (console_program.cpp beside this file) runs one of them;
 console_launcher.exe (console_launcher.cpp) starts it in a console of its
 own, as Explorer starts a console program, and tells whether it waited,
 what its console shows and its exit code, having pressed Enter if it
@@ -31,6 +31,8 @@ LAUNCHER = PROGRAM = None
 RUNNER = []
 
 PROMPT = "Press Enter to close this window."
+# "Pomiary\Łódź\punkty.txt", the path console_program writes.
+PATH = "Pomiary\\\u0141\u00f3d\u017a\\punkty.txt"
 
 
 def launch(*arguments):
@@ -100,6 +102,26 @@ class HoldWindow(unittest.TestCase):
     def test_no_wait_without_a_console(self):
         """Pipes, as ctest runs it: no console, nothing written, no read."""
         self.assertEqual(run_piped("hold"), (b"", b"", 0))
+
+
+class PathForMessages(unittest.TestCase):
+    maxDiff = None
+
+    def test_in_the_consoles_code_page(self):
+        """The console shows the path's letters in its output code page:
+        right in the Central European ones (852, 1250) and UTF-8, '?' for
+        the letters the US one (437) lacks. UTF-8 bytes written unconverted
+        would show as other letters in any but UTF-8."""
+        for code_page, shown in [("852", PATH), ("1250", PATH), ("65001", PATH),
+                                 ("437", "Pomiary\\?\u00f3d?\\punkty.txt")]:
+            with self.subTest(code_page=code_page):
+                self.assertEqual(launch("--attach-first", PROGRAM, "path", code_page),
+                                 ["ended by itself", "screen: " + shown, "cursor: 1 0",
+                                  "exit: 0"])
+
+    def test_bytes_unchanged_to_a_pipe(self):
+        self.assertEqual(run_piped("path", "852"),
+                         (b"", PATH.encode("utf-8") + b"\r\n", 0))
 
 
 def main():
