@@ -7,6 +7,9 @@
 #   KAT_MAN_SYNOPSIS                     the manual page's SYNOPSIS and the
 #   KAT_MAN_OPTIONS                      paragraphs of its OPTIONS, in roff,
 #                                        for doc/kat.1.in
+#   KAT_HELP_TEXT                        the lines of `kat --help` as text,
+#                                        each ending in LF, for the Windows
+#                                        package's README.txt
 #
 # The file is walked a line at a time with string(FIND), never as a CMake
 # list, since its texts hold semicolons and brackets.
@@ -210,6 +213,8 @@ if(KAT_MAN_SYNOPSIS STREQUAL "" OR KAT_MAN_OPTIONS STREQUAL "")
   message(FATAL_ERROR "kat: src/usage.txt names no form or no option")
 endif()
 string(CONFIGURE "${KAT_MAN_OPTIONS}" KAT_MAN_OPTIONS @ONLY)
+
+set(KAT_HELP_TEXT "${_kat_help}")
 
 # Each line of the help a C++ string literal.
 string(REPLACE "\\" "\\\\" _kat_help "${_kat_help}")

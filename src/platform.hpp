@@ -105,6 +105,21 @@ void to_error_code_page(std::span<char> text) noexcept;
 // The bytes that end a directory in a path.
 std::string_view directory_separators() noexcept;
 
+// A path, as given on the command line, as a message on `stream` shows
+// it: on Windows, when the stream is a console, converted from UTF-8 to
+// the console's output code page (characters it lacks become '?');
+// otherwise the bytes unchanged. `room` is where a converted text is
+// written; a text that does not fit is cut at a character's end.
+std::string_view path_for_messages(std::string_view path, StandardStream stream,
+                                   std::span<char> room) noexcept;
+
+// When the program runs in a console window of its own (on Windows,
+// started from Explorer, e.g. a file dropped on kat.exe, rather than
+// from a command prompt), asks on that console for Enter and waits for
+// it, so that the window stays open until its lines are read. Elsewhere
+// (and on Linux always) returns at once.
+void hold_own_console_window() noexcept;
+
 // What follows is the same on every platform (platform_shared.cpp).
 
 // Reads up to `capacity` bytes of standard input, retrying an interrupted

@@ -59,7 +59,17 @@ function(kat_add_platform_tests)
   add_test(NAME windows_handles
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/test_launcher.py
                    --launcher $<TARGET_FILE:launcher> --kat $<TARGET_FILE:kat> ${KAT_RUNNER})
-  set_tests_properties(windows_package windows_handles
+  # The console services as a program started from Explorer meets them, in
+  # a console of its own: the window held open, a path in the console's
+  # code page.
+  add_executable(console_program ${PROJECT_SOURCE_DIR}/tests/windows/console_program.cpp)
+  target_link_libraries(console_program PRIVATE katprogram)
+  add_executable(console_launcher ${PROJECT_SOURCE_DIR}/tests/windows/console_launcher.cpp)
+  add_test(NAME windows_console
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/test_console.py
+                   --launcher $<TARGET_FILE:console_launcher>
+                   --program $<TARGET_FILE:console_program> ${KAT_RUNNER})
+  set_tests_properties(windows_package windows_handles windows_console
                        PROPERTIES ENVIRONMENT "${KAT_TEST_PYTHONPATH}")
 
   if(CMAKE_CROSSCOMPILING)
@@ -74,17 +84,25 @@ endfunction()
 
 # ---------------------------------------------------------------- packages
 # The Windows package: `cpack` makes kat-<version>-win64.zip, holding
-# kat.exe, the README and the licence as text files with CR LF line ends.
+# kat.exe, README.txt and the licence as text files with CR LF line ends.
+# README.txt is written for a Windows user (doc/windows-readme.txt.in), with
+# the help of this build in it: the lines of `kat --help`, made from
+# src/usage.txt when the build is configured (cmake/Usage.cmake), since a
+# cross build cannot run kat.exe.
 function(kat_add_packaging)
   set(KAT_PACKAGE_TEXTS ${PROJECT_BINARY_DIR}/package-texts)
-  foreach(text README.md LICENSE)
+  set(readme ${KAT_GENERATED_DIR}/README.txt)
+  # The template's line of the help ends its last line.
+  string(REGEX REPLACE "\n$" "" KAT_HELP_LINES "${KAT_HELP_TEXT}")
+  configure_file(${PROJECT_SOURCE_DIR}/doc/windows-readme.txt.in ${readme} @ONLY)
+  foreach(text ${readme} ${PROJECT_SOURCE_DIR}/LICENSE)
     get_filename_component(name ${text} NAME_WE)
     set(windows_text ${KAT_PACKAGE_TEXTS}/${name}.txt)
     add_custom_command(
       OUTPUT ${windows_text}
-      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/${text} -DTARGET=${windows_text}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${text} -DTARGET=${windows_text}
               -P ${KAT_PLATFORM_FOLDER}/WindowsText.cmake
-      DEPENDS ${PROJECT_SOURCE_DIR}/${text} ${KAT_PLATFORM_FOLDER}/WindowsText.cmake
+      DEPENDS ${text} ${KAT_PLATFORM_FOLDER}/WindowsText.cmake
       VERBATIM)
     list(APPEND KAT_WINDOWS_TEXTS ${windows_text})
   endforeach()

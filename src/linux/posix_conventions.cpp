@@ -1,7 +1,9 @@
 // The conventions of a POSIX system that involve no system call: what its
 // error numbers mean for the report's wording, how its paths are separated,
-// its one code page and its line ends. A file of its own, so that everything that stands
-// in for the Linux services (the fuzz targets' memory platform) shares them.
+// its one code page and its line ends, and that a terminal window is never
+// the program's own to hold open. A file of its own, so that everything that
+// stands in for the Linux services (the fuzz targets' memory platform) shares
+// them.
 #include <cerrno>
 #include <span>
 #include <string_view>
@@ -41,6 +43,16 @@ std::string_view directory_separators() noexcept {
 
 std::string_view text_line_end() noexcept {
   return "\n";
+}
+
+std::string_view path_for_messages(std::string_view path, StandardStream,
+                                   std::span<char>) noexcept {
+  // A path is bytes here, shown as they are, as the terminal takes them.
+  return path;
+}
+
+void hold_own_console_window() noexcept {
+  // A terminal window belongs to whoever opened it, never to the program.
 }
 
 }  // namespace kat::platform

@@ -1,12 +1,16 @@
 // The platform services on Windows: the standard handles and the file calls,
-// the module's file name, and the OEM code page of the console.
+// the module's file name, the code pages of the console, and the console
+// window of the program's own.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include "windows/platform_windows.hpp"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -41,7 +45,134 @@ HANDLE handle_of(StandardStream stream) noexcept {
 // The longest path Windows has, with its terminating NUL.
 constexpr DWORD kMaxPath = 32768;
 
+// The prefixes of the forms of a path that the system takes as they are,
+// without making a full path of them: the literal form, the device form and
+// the object manager's.
+constexpr std::wstring_view kLiteralPrefix = L"\\\\?\\";
+constexpr std::wstring_view kUncLiteralPrefix = L"\\\\?\\UNC\\";
+
+bool is_in_a_system_form(std::wstring_view path) noexcept {
+  return path.starts_with(kLiteralPrefix) || path.starts_with(L"\\\\.\\") ||
+         path.starts_with(L"\\??\\");
+}
+
+// The bytes of the UTF-8 character that begins the text: its lead byte and
+// the continuation bytes that follow it, as many as the lead byte announces.
+// Any other byte is a character of its own, which the conversion makes
+// U+FFFD.
+std::size_t utf8_character_length(std::string_view text) noexcept {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t expected = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) expected = 2;
+  if (lead >= 0xE0 && lead <= 0xEF) expected = 3;
+  if (lead >= 0xF0 && lead <= 0xF4) expected = 4;
+  std::size_t length = 1;
+  while (length < expected && length < text.size() &&
+         (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+    ++length;
+  }
+  return length;
+}
+
+// One UTF-8 character in the code page, into `converted`; its size, at
+// least 1.
+int character_in_code_page(std::string_view character, UINT code_page,
+                           std::span<char, 8> converted) noexcept {
+  // Four UTF-16 units at most: a sequence cut short may give one U+FFFD a
+  // byte.
+  wchar_t wide[4];
+  const int units = MultiByteToWideChar(CP_UTF8, 0, character.data(),
+                                        static_cast<int>(character.size()), wide, 4);
+  int size = 0;
+  if (units > 0) {
+    // No "best fit" (Ł as L): a name shown must not look like another.
+    size = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide, units, converted.data(),
+                               static_cast<int>(converted.size()), "?", nullptr);
+    // The code pages that take neither flags nor a default character.
+    if (size <= 0) {
+      size = WideCharToMultiByte(code_page, 0, wide, units, converted.data(),
+                                 static_cast<int>(converted.size()), nullptr, nullptr);
+    }
+  }
+  if (size > 0) return size;
+  converted[0] = '?';
+  return 1;
+}
+
+// The console on which the program's lines are seen: standard output or
+// standard error, whichever is a console; nullptr when neither is.
+HANDLE console_shown_on() noexcept {
+  DWORD mode = 0;
+  for (const StandardStream stream : {StandardStream::output, StandardStream::error}) {
+    const HANDLE handle = handle_of(stream);
+    if (GetConsoleMode(handle, &mode)) return handle;
+  }
+  return nullptr;
+}
+
+bool write_whole(HANDLE handle, std::string_view text) noexcept {
+  while (!text.empty()) {
+    DWORD count = 0;
+    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &count, nullptr) ||
+        count == 0) {
+      return false;
+    }
+    text.remove_prefix(std::min<std::size_t>(count, text.size()));
+  }
+  return true;
+}
+
 }  // namespace
+
+namespace windows {
+
+std::string_view to_code_page(std::string_view text, unsigned code_page,
+                              std::span<char> room) noexcept {
+  if (code_page == CP_UTF8 || !IsValidCodePage(code_page)) return text;
+  // A character at a time, so that a text that does not fit is cut between
+  // two of them.
+  std::size_t used = 0;
+  while (!text.empty()) {
+    const std::size_t length = utf8_character_length(text);
+    char converted[8];
+    const auto size = static_cast<std::size_t>(
+        character_in_code_page({text.data(), length}, code_page, converted));
+    if (size > room.size() - used) break;
+    std::memcpy(room.data() + used, converted, size);
+    used += size;
+    text.remove_prefix(length);
+  }
+  return {room.data(), used};
+}
+
+const wchar_t* name_to_open(const wchar_t* path, std::span<wchar_t> room) noexcept {
+  if (is_in_a_system_form(path)) return path;
+  if (room.size() <= kUncLiteralPrefix.size()) return nullptr;
+  // The limit is on the full path, which a relative path becomes against the
+  // current folder; room is kept before it for the longest prefix.
+  wchar_t* const full = room.data() + kUncLiteralPrefix.size();
+  const auto capacity =
+      static_cast<DWORD>(std::min<std::size_t>(room.size() - kUncLiteralPrefix.size(), kMaxPath));
+  const DWORD length = GetFullPathNameW(path, capacity, full, nullptr);
+  // A path the system cannot make full: opening it tells what is wrong.
+  if (length == 0) return path;
+  // Too little room gives the size needed, with the NUL.
+  if (length >= capacity) return nullptr;
+  const std::wstring_view full_path(full, length);
+  if (length < MAX_PATH || is_in_a_system_form(full_path)) return path;
+  // A share, \\server\share\..., becomes \\?\UNC\server\share\...: the
+  // prefix takes the place of the two backslashes.
+  if (full_path.starts_with(L"\\\\")) {
+    wchar_t* const start = full + 2 - kUncLiteralPrefix.size();
+    std::copy(kUncLiteralPrefix.begin(), kUncLiteralPrefix.end(), start);
+    return start;
+  }
+  wchar_t* const start = full - kLiteralPrefix.size();
+  std::copy(kLiteralPrefix.begin(), kLiteralPrefix.end(), start);
+  return start;
+}
+
+}  // namespace windows
 
 void start() noexcept {
   // A process starts with a 53-bit significand; the arithmetic needs the
@@ -113,18 +244,29 @@ FileHandle standard_input_file() noexcept {
 }
 
 OpenedFile open_for_reading(const char* path) noexcept {
-  // The UTF-8 name as the system's UTF-16 one.
+  // The UTF-8 name as the system's UTF-16 one. Bytes that are no UTF-8 make
+  // a name the system cannot have, as it says of one with a '|' in it.
   const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (size <= 0 || size > static_cast<int>(kMaxPath)) {
-    return {false, 0, static_cast<int>(ERROR_INVALID_NAME)};
+  if (size <= 0) return {false, 0, static_cast<int>(ERROR_INVALID_NAME)};
+  if (size > static_cast<int>(kMaxPath)) {
+    return {false, 0, static_cast<int>(ERROR_FILENAME_EXCED_RANGE)};
   }
   static wchar_t wide[kMaxPath];
   MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, size);
+  // A path longer than the usual limit opens in the \\?\ form.
+  static wchar_t long_form[kMaxPath + kUncLiteralPrefix.size()];
+  const wchar_t* const name = windows::name_to_open(wide, long_form);
+  if (name == nullptr) return {false, 0, static_cast<int>(ERROR_FILENAME_EXCED_RANGE)};
   SetLastError(ERROR_SUCCESS);
-  const HANDLE handle = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  const HANDLE handle = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {false, 0, static_cast<int>(GetLastError())};
-  return {true, reinterpret_cast<FileHandle>(handle), 0};
+  if (handle != INVALID_HANDLE_VALUE) return {true, reinterpret_cast<FileHandle>(handle), 0};
+  const DWORD error = GetLastError();
+  // A folder on the way that does not exist: the file is not found, as
+  // Linux says (ENOENT). Here alone: the report of a standard stream words
+  // the system's error 3 as it always has (meaning_of).
+  if (error == ERROR_PATH_NOT_FOUND) return {false, 0, static_cast<int>(ERROR_FILE_NOT_FOUND)};
+  return {false, 0, static_cast<int>(error)};
 }
 
 Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
@@ -226,6 +368,54 @@ void to_error_code_page(std::span<char> text) noexcept {
     std::memcpy(text.data(), piece, count);
     text = text.subspan(count);
   }
+}
+
+std::string_view path_for_messages(std::string_view path, StandardStream stream,
+                                   std::span<char> room) noexcept {
+  // A console shows bytes in its output code page; a file or a pipe keeps
+  // the UTF-8 that the command line became.
+  if (!is_terminal(stream)) return path;
+  const UINT code_page = GetConsoleOutputCP();
+  if (code_page == 0) return path;
+  return windows::to_code_page(path, code_page, room);
+}
+
+void hold_own_console_window() noexcept {
+  // Another process on the console (a command prompt, whose window stays),
+  // or none at all (0: no console).
+  DWORD processes[1];
+  if (GetConsoleProcessList(processes, 1) != 1) return;
+  // A window that shows none of the program's lines need not stay.
+  const HANDLE shown = console_shown_on();
+  if (shown == nullptr) return;
+  // The Enter comes from the console, which standard input need not be.
+  DWORD mode = 0;
+  HANDLE input = handle_of(StandardStream::input);
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  if (!GetConsoleMode(input, &mode)) {
+    opened = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    input = opened;
+    if (opened == INVALID_HANDLE_VALUE || !GetConsoleMode(opened, &mode)) input = nullptr;
+  }
+  if (input != nullptr) {
+    // Keys pressed while the program ran are no answer to a question not
+    // yet asked.
+    FlushConsoleInputBuffer(input);
+    if (write_whole(shown, "Press Enter to close this window.") &&
+        write_whole(shown, text_line_end())) {
+      // A line read in the console's line mode ends in CR LF; a key read by
+      // itself, in CR.
+      char line[256];
+      for (;;) {
+        const Moved read = read_file(reinterpret_cast<FileHandle>(input), line, sizeof line);
+        if (read.count <= 0) break;
+        const std::string_view got(line, static_cast<std::size_t>(read.count));
+        if (got.find_first_of("\r\n") != std::string_view::npos) break;
+      }
+    }
+  }
+  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
 }
 
 std::string_view directory_separators() noexcept {

@@ -1,4 +1,5 @@
-// The platform's own cases on Linux: its paths and its error numbers.
+// The platform's own cases on Linux: its paths and its error numbers, and
+// paths in messages.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -53,6 +54,25 @@ TEST(IoErrorMessage, LinuxErrorsByMeaning) {
   };
   for (const MessageCase& c : cases) {
     EXPECT_EQ(io_error_message(IoResult::platform(c.error)), c.message) << c.error;
+  }
+}
+
+TEST(OpenForReading, MissingFolderIsFileNotFound) {
+  const platform::OpenedFile file = platform::open_for_reading("kat_no_such_folder/punkty.txt");
+  ASSERT_FALSE(file.opened);
+  EXPECT_EQ(platform::meaning_of(file.error), platform::ErrorMeaning::file_not_found);
+}
+
+TEST(PathForMessages, BytesAsGivenOnEveryStream) {
+  // Bytes that are no UTF-8 too: a Linux path is bytes.
+  constexpr std::string_view kPath =
+      "Pomiary/\xC5\x81\xC3\xB3"
+      "d\xC5\xBA/\xFF.txt";
+  for (const auto stream : {platform::StandardStream::output, platform::StandardStream::error}) {
+    char room[8];
+    const std::string_view shown = platform::path_for_messages(kPath, stream, room);
+    EXPECT_EQ(shown.data(), kPath.data());
+    EXPECT_EQ(shown.size(), kPath.size());
   }
 }
 

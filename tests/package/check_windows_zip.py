@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The Windows package: `cpack` of a Windows build, made in a temporary
 folder, gives kat-VERSION-win64.zip with kat.exe, README.txt and
-LICENSE.txt; the texts are the repository's with CR LF line ends; kat.exe
-is a stripped 64-bit program under 110,000 bytes that imports only the
-system's DLLs, loads at a random address with data that cannot run,
-carries the version in its version resource, and runs a whole dialogue
-(through the runner, Wine).
+LICENSE.txt; LICENSE.txt is the repository's LICENSE with CR LF line ends,
+README.txt its doc/windows-readme.txt.in with the version and, in place of
+its last placeholder, the exact output of the packaged kat.exe's --help,
+all with CR LF line ends; kat.exe is a stripped 64-bit program under
+110,000 bytes that imports only the system's DLLs, loads at a random
+address with data that cannot run, carries the version in its version
+resource, and runs a whole dialogue (through the runner, Wine).
 
 Usage: check_windows_zip.py CPACK OBJDUMP BUILD_DIR SOURCE_DIR VERSION RUNNER
 """
@@ -33,9 +35,36 @@ DLL_CHARACTERISTICS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"]
 MAX_PROGRAM_SIZE = 110000
 
 
+def crlf(text):
+    return text.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
 def windows_text(path):
     with open(path, "rb") as f:
-        return f.read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+        return crlf(f.read())
+
+
+def readme_problems(readme, template_path, version, runner, exe):
+    """README.txt against its template, with the help that kat.exe itself
+    prints."""
+    result = subprocess.run([runner, exe, "--help"], capture_output=True, check=False)
+    help_text = result.stdout
+    if result.returncode != 0 or result.stderr or not help_text.startswith(b"Usage: kat"):
+        return ["the packaged kat.exe --help gives status %d, %r on standard output and %r on "
+                "standard error" % (result.returncode, help_text[:60], result.stderr[:200])]
+    problems = []
+    if crlf(help_text) != help_text:
+        problems.append("kat.exe --help writes lines that do not end in CR LF")
+    if help_text not in readme:
+        problems.append("README.txt does not hold the exact output of kat.exe --help")
+    with open(template_path, "rb") as f:
+        template = f.read()
+    expected = crlf(template.replace(b"@PROJECT_VERSION@", version.encode())
+                    .replace(b"@KAT_HELP_LINES@\n", help_text.replace(b"\r\n", b"\n")))
+    if readme != expected:
+        problems.append("README.txt is not doc/windows-readme.txt.in with the version and "
+                        "kat.exe's --help, in CR LF")
+    return problems
 
 
 def program_problems(objdump, exe, version):
@@ -82,7 +111,7 @@ def main():
     name = "kat-%s-win64" % version
     expected = {
         name + "/kat.exe": None,
-        name + "/README.txt": windows_text(os.path.join(source, "README.md")),
+        name + "/README.txt": None,  # readme_problems()
         name + "/LICENSE.txt": windows_text(os.path.join(source, "LICENSE")),
     }
     problems = []
@@ -99,13 +128,18 @@ def main():
                 if contents is not None and path in names and archive.read(path) != contents:
                     problems.append("%s differs from the repository's text with CR LF" % path)
             archive.extract(name + "/kat.exe", folder)
+            readme = archive.read(name + "/README.txt") if name + "/README.txt" in names else None
         exe = os.path.join(folder, name, "kat.exe")
         problems += program_problems(objdump, exe, version)
+        if readme is not None:
+            problems += readme_problems(readme, os.path.join(source, "doc", "windows-readme.txt.in"),
+                                        version, runner, exe)
         problems += ["the packaged kat.exe: " + p for p in typical_run_problems([runner, exe])]
     for problem in problems:
         print("FAIL:", problem)
     if not problems:
-        print("%s.zip: kat.exe, README.txt, LICENSE.txt; imports only system DLLs" % name)
+        print("%s.zip: kat.exe, README.txt with kat.exe --help, LICENSE.txt; imports only "
+              "system DLLs" % name)
     return 1 if problems else 0
 
 
