@@ -20,8 +20,13 @@ int main(int argc, char** argv) {
       case kat::FrontEnd::dialogue:
         kat::run_dialogue(console);
         return 0;
-      case kat::FrontEnd::list:
-        return kat::run_list(command_line.list);
+      case kat::FrontEnd::list: {
+        const int status = kat::run_list(command_line.list);
+        // Started from Explorer, a file dropped on it: the answers are read
+        // before the window closes.
+        kat::platform::hold_own_console_window();
+        return status;
+      }
       case kat::FrontEnd::help:
         return kat::write_help();
       case kat::FrontEnd::version:
@@ -29,7 +34,9 @@ int main(int argc, char** argv) {
       case kat::FrontEnd::usage_error:
         break;
     }
-    return kat::report_usage_error(command_line);
+    const int status = kat::report_usage_error(command_line);
+    kat::platform::hold_own_console_window();
+    return status;
   } catch (const kat::Exception& failure) {
     return kat::report(failure, console);
   }

@@ -1,6 +1,7 @@
 #include "list/messages.hpp"
 
 #include "io_result.hpp"
+#include "platform.hpp"
 #include "short_text.hpp"
 
 namespace kat {
@@ -41,9 +42,13 @@ void write_escaped(LineWriter& writer, std::span<const std::string_view> parts) 
   for (const std::string_view part : parts) write_escaped(writer, part);
 }
 
+// The source as the console shows it, if standard error is one; the room
+// is static, being too large for a small stack: a path may have 32,767
+// characters of up to 4 bytes.
 void write_source(LineWriter& errors, std::string_view source) noexcept {
+  static char room[4 * 32768];
   errors.write("kat: ");
-  write_escaped(errors, source);
+  write_escaped(errors, platform::path_for_messages(source, platform::StandardStream::error, room));
 }
 
 }  // namespace
