@@ -20,6 +20,13 @@ namespace {
 constexpr std::string_view kStandardInput = "stdin";
 constexpr std::string_view kStandardOutput = "stdout";
 
+// Ctrl+Z typed on a console ends the input; in a file or a pipe, 0x1A is
+// only an old end-of-file mark.
+LineReader::EndMark standard_input_end_mark() noexcept {
+  return platform::is_terminal(platform::StandardStream::input) ? LineReader::EndMark::ends_input
+                                                                : LineReader::EndMark::only_at_end;
+}
+
 // A run of the list: the coordinate list, if one is named, then each record
 // of standard input read, answered and written in turn.
 class ListRun {
@@ -61,6 +68,7 @@ class ListRun {
       switch (input_status_) {
         case LineReader::Status::end:
         case LineReader::Status::failed:
+        case LineReader::Status::stray_end_mark:  // ends the records, as such a line always did
           return;
         case LineReader::Status::too_long:
           answer.fail({kLineTooLong.view()});
@@ -92,7 +100,7 @@ class ListRun {
   }
 
   PointTable points_;
-  LineReader input_{platform::standard_input_file()};
+  LineReader input_{platform::standard_input_file(), standard_input_end_mark()};
   LineReader::Status input_status_ = LineReader::Status::line;
   NamesAhead names_ahead_{3, true};  // the three names of a record, to be found
   bool any_failed_ = false;

@@ -28,7 +28,8 @@ class PointList {
       return false;
     }
     // The reader's buffer is too large for a small stack.
-    const std::unique_ptr<LineReader> reader(new (std::nothrow) LineReader(file.handle));
+    const std::unique_ptr<LineReader> reader(
+        new (std::nothrow) LineReader(file.handle, LineReader::EndMark::only_at_end));
     const bool read = reader != nullptr ? read_lines(*reader) : out_of_memory();
     platform::close_file(file.handle);
     return read;
@@ -39,6 +40,7 @@ class PointList {
     for (;;) {
       switch (reader.next()) {
         case LineReader::Status::end:
+        case LineReader::Status::stray_end_mark:  // ends the list, as such a line always did
           return true;
         case LineReader::Status::failed:
           report_stream_failure(errors_, path_, IoResult::platform(reader.error()));
