@@ -11,6 +11,16 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// long_line_lead() while a too-long line goes by and its lead is not known:
+// nothing but blanks and tabs so far, or those and then a CR last in what
+// was read, which is the line's own byte only if more of the line follows.
+constexpr int kNoLead = -1;
+constexpr int kCrLast = -2;
+
+bool is_blank(char byte) noexcept {
+  return byte == ' ' || byte == '\t';
+}
+
 }  // namespace
 
 bool LineReader::fill() noexcept {
@@ -45,7 +55,30 @@ LineReader::Status LineReader::take_line(std::size_t length, std::size_t consume
   start_ += consumed;
   ++line_number_;
   if (line_.ends_with('\r')) line_.remove_suffix(1);
-  return line_.size() > kMaxLine ? Status::too_long : Status::line;
+  if (line_.size() > kMaxLine) [[unlikely]] {
+    const auto lead = std::find_if_not(line_.begin(), line_.end(), is_blank);
+    lead_ = lead == line_.end() ? kNoLead : static_cast<unsigned char>(*lead);
+    return Status::too_long;
+  }
+  return Status::line;
+}
+
+void LineReader::find_lead(const char* from, const char* to) noexcept {
+  if (lead_ == kCrLast) {
+    if (from != to) lead_ = '\r';
+    return;
+  }
+  if (lead_ != kNoLead) return;
+  const char* lead = std::find_if_not(from, to, is_blank);
+  if (lead == to) return;
+  lead_ = *lead == '\r' && lead + 1 == to ? kCrLast : static_cast<unsigned char>(*lead);
+}
+
+LineReader::Status LineReader::long_line_ended() noexcept {
+  ++line_number_;
+  // A CR last was the line end's.
+  if (lead_ == kCrLast) lead_ = kNoLead;
+  return Status::too_long;
 }
 
 bool LineReader::drop_to_line_end(std::size_t from) noexcept {
@@ -114,8 +147,9 @@ LineReader::Status LineReader::end_mark_line(std::size_t mark) noexcept {
   passed_lines_ = passed;
   if (dropped) {
     // The line read through is given next: a stray mark as well, or a line
-    // too long.
+    // too long whose first byte, a CR followed by more, is its lead.
     held_ = first == kEndOfFileMark ? Status::stray_end_mark : Status::too_long;
+    lead_ = '\r';
   }
   resume_ = passed != 0 || dropped;
   return Status::stray_end_mark;
@@ -141,12 +175,14 @@ LineReader::Status LineReader::next() noexcept {
     if (line_feed != nullptr) {
       const auto length = static_cast<std::size_t>(line_feed - unread);
       if (!skipping) return take_line(length, length + 1);
+      find_lead(unread, line_feed);
       start_ += length + 1;
-      ++line_number_;
-      return Status::too_long;
+      return long_line_ended();
     }
     searched = available;
-    if (!skipping) {
+    if (skipping) {
+      find_lead(unread, unread + available);
+    } else {
       // One byte more than the longest line may be the CR of its line end;
       // the byte-order mark that may begin the input is no part of its line.
       const bool marked =
@@ -157,6 +193,8 @@ LineReader::Status LineReader::next() noexcept {
         // the same.
         if (unread[mark] == kEndOfFileMark) return end_mark_line(start_ + mark);
         skipping = true;
+        lead_ = kNoLead;
+        find_lead(unread + mark, unread + available);
       }
     }
     if (skipping) {
@@ -168,8 +206,7 @@ LineReader::Status LineReader::next() noexcept {
       if (skipping) {
         // The last line, too long, ends with the input: its bytes go too.
         start_ = length_;
-        ++line_number_;
-        return Status::too_long;
+        return long_line_ended();
       }
       if (length_ == start_) return Status::end;
       return take_line(length_ - start_, length_ - start_);

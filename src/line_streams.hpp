@@ -66,6 +66,11 @@ class LineReader {
   //   than one line, however many line ends follow.
   Status next() noexcept;
   std::string_view line() const noexcept { return line_; }
+  // After Status::too_long: the line's first byte other than a blank or a
+  // tab (a CR of its line end is none of the line's), as an unsigned char,
+  // or -1 when it holds nothing else, however long; so that a blank or
+  // comment line too long to keep can be told. Found as the line goes by.
+  int long_line_lead() const noexcept { return lead_; }
   // The bytes read already that follow the line last given: the beginning
   // of the lines to come, to be looked at without waiting.
   std::string_view read_ahead() const noexcept { return {buffer_ + start_, length_ - start_}; }
@@ -86,11 +91,17 @@ class LineReader {
   // Drops the bytes from buffer_[from] to the next LF, reading on as
   // needed; returns false when a read failed.
   bool drop_to_line_end(std::size_t from) noexcept;
+  // Takes the bytes of a too-long line from `from` to `to`, its line end or
+  // the end of what was read, into long_line_lead().
+  void find_lead(const char* from, const char* to) noexcept;
+  // The too-long line skipped has ended.
+  Status long_line_ended() noexcept;
 
   platform::FileHandle file_;
   EndMark end_mark_;
   std::string_view line_;
   long long line_number_ = 0;
+  int lead_ = -1;
   int error_ = 0;
   bool ended_ = false;
   bool failed_ = false;

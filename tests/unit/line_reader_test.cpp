@@ -6,6 +6,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ struct Step {
   Status status;
   std::string line;  // for Status::line
   long long number;
+  int lead = 0;  // for Status::too_long
 
   bool operator==(const Step&) const = default;
 };
@@ -60,6 +62,7 @@ const char* name_of(EndMark mode) {
 // A step as text: long lines by their length and first byte.
 std::ostream& operator<<(std::ostream& out, const Step& step) {
   out << step.number << ':' << name_of(step.status);
+  if (step.status == Status::too_long) return out << " lead " << step.lead;
   if (step.status != Status::line) return out;
   if (step.line.size() > 40) {
     return out << " (" << step.line.size() << " bytes of '" << step.line.front() << "')";
@@ -70,8 +73,8 @@ std::ostream& operator<<(std::ostream& out, const Step& step) {
 Step line(std::string text, long long number) {
   return {Status::line, std::move(text), number};
 }
-Step too_long(long long number) {
-  return {Status::too_long, {}, number};
+Step too_long(long long number, int lead) {
+  return {Status::too_long, {}, number, lead};
 }
 Step stray(long long number) {
   return {Status::stray_end_mark, {}, number};
@@ -139,11 +142,9 @@ class LineReaderTest : public ::testing::Test {
     std::vector<Step> steps;
     for (;;) {
       const Status status = reader->next();
-      steps.push_back({
-          status,
-          status == Status::line ? std::string(reader->line()) : "",
-          reader->line_number(),
-      });
+      steps.push_back({status, status == Status::line ? std::string(reader->line()) : "",
+                       reader->line_number(),
+                       status == Status::too_long ? reader->long_line_lead() : 0});
       if (status == Status::line) check_read_ahead(*reader);
       if (status == Status::end || status == Status::failed) break;
       if (steps.size() > 100'000) break;  // a reader that never ends
@@ -444,20 +445,20 @@ TEST_F(LineReaderTest, EndOfFileMarkOnLongLines) {
       {"the data after a long line of CRs",
        "a\n\x1a\n" + crs + "x\nb\n",
        {line("a", 1), end(2)},
-       {line("a", 1), stray(2), too_long(3), line("b", 4), end(4)}},
+       {line("a", 1), stray(2), too_long(3, '\r'), line("b", 4), end(4)}},
       {"the data after a long line of CRs, last",
        "a\n\x1a\n" + crs + "x",
        {line("a", 1), end(2)},
-       {line("a", 1), stray(2), too_long(3), end(3)}},
+       {line("a", 1), stray(2), too_long(3, '\r'), end(3)}},
       // A too-long line's skipped bytes never end the input early.
       {"0x1A inside a long line",
        longer + "\x1a\nb\n",
-       {too_long(1), line("b", 2), end(2)},
-       {too_long(1), line("b", 2), end(2)}},
+       {too_long(1, 'y'), line("b", 2), end(2)},
+       {too_long(1, 'y'), line("b", 2), end(2)}},
       {"0x1A after a long line",
        longer + "\n\x1a\nb\n",
-       {too_long(1), end(2)},
-       {too_long(1), stray(2), line("b", 3), end(3)}},
+       {too_long(1, 'y'), end(2)},
+       {too_long(1, 'y'), stray(2), line("b", 3), end(3)}},
   };
   for (const MarkCase& c : cases) {
     EXPECT_EQ(read_all(c.content, EndMark::ends_input), c.ends_input) << c.what;
@@ -507,15 +508,15 @@ TEST_F(LineReaderTest, LongestLineAndTooLongLines) {
       {"longest, CR LF", longest + "\r\nb\n", {line(longest, 1), line("b", 2), end(2)}},
       {"longest, last", "a\n" + longest, {line("a", 1), line(longest, 2), end(2)}},
       {"longest, CR last", longest + "\r", {line(longest, 1), end(1)}},
-      {"one more, LF", longer + "\nb\n", {too_long(1), line("b", 2), end(2)}},
-      {"one more, CR LF", longer + "\r\nb", {too_long(1), line("b", 2), end(2)}},
-      {"one more, last", "a\n" + longer, {line("a", 1), too_long(2), end(2)}},
-      {"one more, CR last", longer + "\r", {too_long(1), end(1)}},
+      {"one more, LF", longer + "\nb\n", {too_long(1, 'y'), line("b", 2), end(2)}},
+      {"one more, CR LF", longer + "\r\nb", {too_long(1, 'y'), line("b", 2), end(2)}},
+      {"one more, last", "a\n" + longer, {line("a", 1), too_long(2, 'y'), end(2)}},
+      {"one more, CR last", longer + "\r", {too_long(1, 'y'), end(1)}},
       // A line too long, with one CR more: the CR is the line's.
-      {"longest and CR, LF", longest + "\r\r\nb", {too_long(1), line("b", 2), end(2)}},
+      {"longest and CR, LF", longest + "\r\r\nb", {too_long(1, 'x'), line("b", 2), end(2)}},
       {"two in a row",
        longer + "\n" + longer + "\r\n\nc",
-       {too_long(1), too_long(2), line("", 3), line("c", 4), end(4)}},
+       {too_long(1, 'y'), too_long(2, 'y'), line("", 3), line("c", 4), end(4)}},
   };
   for (const LongCase& c : cases) {
     for (const EndMark mode : kBothModes) {
@@ -533,12 +534,12 @@ TEST_F(LineReaderTest, TooLongLinesOverManyBufferFills) {
   for (const std::size_t length : lengths) {
     const std::string long_line = bytes(length, 'z');
     EXPECT_EQ(read_all("first\n" + long_line + "\nnext\n", EndMark::only_at_end),
-              (std::vector{line("first", 1), too_long(2), line("next", 3), end(3)}))
+              (std::vector{line("first", 1), too_long(2, 'z'), line("next", 3), end(3)}))
         << length << " bytes after a line";
     EXPECT_EQ(read_all(long_line + "\r\nnext", EndMark::only_at_end),
-              (std::vector{too_long(1), line("next", 2), end(2)}))
+              (std::vector{too_long(1, 'z'), line("next", 2), end(2)}))
         << length << " bytes, CR LF";
-    EXPECT_EQ(read_all(long_line, EndMark::only_at_end), (std::vector{too_long(1), end(1)}))
+    EXPECT_EQ(read_all(long_line, EndMark::only_at_end), (std::vector{too_long(1, 'z'), end(1)}))
         << length << " bytes, last";
   }
 }
@@ -559,10 +560,123 @@ TEST_F(LineReaderTest, CrLfAcrossTheBufferBoundary) {
     content += long_line + "\r\nnext\n";
     ASSERT_EQ(content[kBuffer - 1], '\r');
     ASSERT_EQ(content[kBuffer], '\n');
-    steps.push_back(length <= kMaxLine ? line(long_line, ++number) : too_long(++number));
+    steps.push_back(length <= kMaxLine ? line(long_line, ++number) : too_long(++number, 'L'));
     steps.push_back(line("next", ++number));
     steps.push_back(end(number));
     EXPECT_EQ(read_all(content, EndMark::only_at_end), steps) << length << " bytes";
+  }
+}
+
+// long_line_lead(): the first byte of a line too long to keep other than a
+// blank or a tab, or -1, so that a long blank or comment line can be told.
+struct LeadCase {
+  const char* what;
+  std::string line;         // with its line end
+  std::optional<int> lead;  // none for a line short enough to be kept
+};
+
+const std::vector<LeadCase>& lead_cases() {
+  static const std::vector<LeadCase> cases = {
+      {"blanks", bytes(5000, ' ') + "\n", -1},
+      {"tabs", bytes(5000, '\t') + "\r\n", -1},
+      {"blanks and tabs", bytes(2500, ' ') + bytes(2500, '\t') + "\n", -1},
+      {"a comment after blanks", bytes(5000, ' ') + "# note\n", '#'},
+      {"data after tabs", bytes(5000, '\t') + "1 2\n", '1'},
+      {"data", bytes(5000, 'y') + "\n", 'y'},
+      {"data after one blank", " " + bytes(5000, 'y') + "\n", 'y'},
+      {"data last", bytes(5000, ' ') + "7\n", '7'},
+      {"a byte above 0x7F", bytes(5000, ' ') + "\xFF\n", 0xFF},
+      {"a NUL", bytes(5000, ' ') + "\0\n"s, 0},
+      // A CR right before the line end is the line end's; any other is the
+      // line's.
+      {"blanks, CR LF", bytes(5000, ' ') + "\r\n", -1},
+      {"blanks, CR CR LF", bytes(5000, ' ') + "\r\r\n", '\r'},
+      {"blanks, CR, data", bytes(5000, ' ') + "\r#\n", '\r'},
+      // The longest line is kept, however blank; one byte more is not.
+      {"the longest blank line", bytes(kMaxLine, ' ') + "\n", std::nullopt},
+      {"the longest blank line, CR LF", bytes(kMaxLine, ' ') + "\r\n", std::nullopt},
+      {"a blank line one byte longer", bytes(kMaxLine + 1, ' ') + "\n", -1},
+      {"a blank line one byte longer, CR LF", bytes(kMaxLine + 1, ' ') + "\r\n", -1},
+      {"a comment one byte longer", bytes(kMaxLine, ' ') + "#\n", '#'},
+      {"blanks, the longest line, CR CR LF", bytes(kMaxLine, ' ') + "\r\r\n", '\r'},
+  };
+  return cases;
+}
+
+// The steps of a line of lead_cases() followed by a line "b".
+std::vector<Step> lead_steps(const LeadCase& c) {
+  if (!c.lead) return {line(c.line.substr(0, kMaxLine), 1), line("b", 2), end(2)};
+  return {too_long(1, *c.lead), line("b", 2), end(2)};
+}
+
+TEST_F(LineReaderTest, LongLineLead) {
+  for (const LeadCase& c : lead_cases()) {
+    EXPECT_EQ(read_all(c.line + "b\n", EndMark::only_at_end), lead_steps(c)) << c.what;
+  }
+}
+
+// With the first read ending around each byte that tells: at the line's
+// start, at the limit, around its lead and its line end.
+TEST_F(LineReaderTest, LongLineLeadWithReadsSplit) {
+  for (const LeadCase& c : lead_cases()) {
+    const std::string content = c.line + "b\n";
+    const std::size_t lead = c.line.find_first_not_of(" \t");
+    const std::size_t line_end = c.line.find_last_not_of("\r\n") + 1;
+    std::vector<std::size_t> splits;
+    for (const std::size_t at : {std::size_t{0}, kMaxLine, lead, line_end}) {
+      for (std::size_t split = at > 2 ? at - 2 : 0; split <= at + 2; ++split) {
+        if (split <= content.size()) splits.push_back(split);
+      }
+    }
+    for (const std::size_t split : splits) {
+      expect_split(content, split, EndMark::only_at_end, lead_steps(c), c.what);
+    }
+  }
+}
+
+// A line of many fills: its lead in the first, at the boundary of two, in
+// a later one, or none; and a CR last in the input, which is a line end.
+TEST_F(LineReaderTest, LongLineLeadOverManyBufferFillsAndAtTheEnd) {
+  const LongCase cases[] = {
+      {"blanks, a CR last in the input", bytes(5000, ' ') + "\r", {too_long(1, -1), end(1)}},
+      {"blanks, CR CR last in the input", bytes(5000, ' ') + "\r\r", {too_long(1, '\r'), end(1)}},
+      {"10 MB of blanks", bytes(10'000'000, ' ') + "\nb", {too_long(1, -1), line("b", 2), end(2)}},
+      {"10 MB of blanks and tabs, last",
+       bytes(5'000'000, '\t') + bytes(5'000'000, ' '),
+       {too_long(1, -1), end(1)}},
+      {"a comment at the end of the first fill",
+       bytes(kBuffer - 1, ' ') + "#\nb",
+       {too_long(1, '#'), line("b", 2), end(2)}},
+      {"a comment at the start of the second fill",
+       bytes(kBuffer, ' ') + "#\nb",
+       {too_long(1, '#'), line("b", 2), end(2)}},
+      {"a comment in the fourth fill",
+       bytes(3 * kBuffer + 5, '\t') + "#\nb",
+       {too_long(1, '#'), line("b", 2), end(2)}},
+      {"blanks, a CR LF across two fills",
+       bytes(kBuffer - 1, ' ') + "\r\nb",
+       {too_long(1, -1), line("b", 2), end(2)}},
+      {"blanks, a CR last in a fill, data after it",
+       bytes(kBuffer - 1, ' ') + "\rx\nb",
+       {too_long(1, '\r'), line("b", 2), end(2)}},
+      {"blanks, a CR last in a fill, then a blank",
+       bytes(2 * kBuffer - 1, ' ') + "\r \nb",
+       {too_long(1, '\r'), line("b", 2), end(2)}},
+      {"blanks, a CR last in a fill and in the input",
+       bytes(kBuffer - 1, ' ') + "\r",
+       {too_long(1, -1), end(1)}},
+      {"data after the byte-order mark",
+       "\xEF\xBB\xBF" + bytes(kBuffer, ' ') + "1\nb",
+       {too_long(1, '1'), line("b", 2), end(2)}},
+      {"blanks after the byte-order mark",
+       "\xEF\xBB\xBF" + bytes(kBuffer, ' ') + "\nb",
+       {too_long(1, -1), line("b", 2), end(2)}},
+      {"two long lines, a lead each",
+       bytes(kBuffer, ' ') + "#\n" + bytes(kBuffer, ' ') + "\n" + bytes(kBuffer, 'q'),
+       {too_long(1, '#'), too_long(2, -1), too_long(3, 'q'), end(3)}},
+  };
+  for (const LongCase& c : cases) {
+    EXPECT_EQ(read_all(c.content, EndMark::only_at_end), c.steps) << c.what;
   }
 }
 
