@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "stream_bytes.hpp"
 
@@ -9,6 +10,16 @@ namespace kat {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// long_line_lead() while a too-long line goes by and its lead is not known:
+// nothing but blanks and tabs so far, or those and then a CR last in what
+// was read, which is the line's own byte only if more of the line follows.
+constexpr int kNoLead = -1;
+constexpr int kCrLast = -2;
+
+bool is_blank(char byte) noexcept {
+  return byte == ' ' || byte == '\t';
+}
 
 }  // namespace
 
@@ -35,21 +46,125 @@ bool LineReader::fill() noexcept {
 
 LineReader::Status LineReader::take_line(std::size_t length, std::size_t consumed) noexcept {
   line_ = {buffer_ + start_, length};
+  if (line_number_ == 0 && line_.starts_with(kByteOrderMark)) {
+    line_.remove_prefix(kByteOrderMark.size());
+  }
+  if (line_.starts_with(kEndOfFileMark)) [[unlikely]] {
+    return end_mark_line(static_cast<std::size_t>(line_.data() - buffer_));
+  }
   start_ += consumed;
   ++line_number_;
   if (line_.ends_with('\r')) line_.remove_suffix(1);
-  if (line_number_ == 1 && line_.starts_with(kByteOrderMark)) {
-    line_.remove_prefix(kByteOrderMark.size());
+  if (line_.size() > kMaxLine) [[unlikely]] {
+    const auto lead = std::find_if_not(line_.begin(), line_.end(), is_blank);
+    lead_ = lead == line_.end() ? kNoLead : static_cast<unsigned char>(*lead);
+    return Status::too_long;
   }
-  if (line_.starts_with(kEndOfFileMark)) {
+  return Status::line;
+}
+
+void LineReader::find_lead(const char* from, const char* to) noexcept {
+  if (lead_ == kCrLast) {
+    if (from != to) lead_ = '\r';
+    return;
+  }
+  if (lead_ != kNoLead) return;
+  const char* lead = std::find_if_not(from, to, is_blank);
+  if (lead == to) return;
+  lead_ = *lead == '\r' && lead + 1 == to ? kCrLast : static_cast<unsigned char>(*lead);
+}
+
+LineReader::Status LineReader::long_line_ended() noexcept {
+  ++line_number_;
+  // A CR last was the line end's.
+  if (lead_ == kCrLast) lead_ = kNoLead;
+  return Status::too_long;
+}
+
+bool LineReader::drop_to_line_end(std::size_t from) noexcept {
+  for (;;) {
+    const auto* line_feed =
+        static_cast<const char*>(std::memchr(buffer_ + from, '\n', length_ - from));
+    if (line_feed != nullptr) {
+      start_ = static_cast<std::size_t>(line_feed - buffer_) + 1;
+      return true;
+    }
+    start_ = length_;
+    if (!fill()) return !failed_;
+    from = start_;
+  }
+}
+
+LineReader::Status LineReader::end_mark_line(std::size_t mark) noexcept {
+  if (end_mark_ == EndMark::ends_input) {
+    ++line_number_;
     ended_ = true;
     start_ = length_ = 0;
     return Status::end;
   }
-  return line_.size() > kMaxLine ? Status::too_long : Status::line;
+  // The bytes after the mark are passed while they are 0x1A, CR or LF, up
+  // to another byte or the end of the input. Of them only the line begun
+  // is kept, from start_, for it is read as any line if that byte is on
+  // it; but not the mark's own line, nor one longer than any line kept,
+  // whose first byte says all that reading it would tell.
+  long long passed = 0;  // whole lines after the mark's
+  bool on_mark_line = true;
+  bool dropped = false;  // the line begun is too long to keep
+  char first = 0;        // and began with this byte
+  std::size_t scan = mark + 1;
+  for (;;) {
+    for (; scan < length_; ++scan) {
+      const char byte = buffer_[scan];
+      if (byte == '\n') {
+        if (!on_mark_line) ++passed;
+        on_mark_line = dropped = false;
+        start_ = scan + 1;
+      } else if (byte != '\r' && byte != kEndOfFileMark) {
+        break;
+      }
+    }
+    if (scan < length_) break;
+    if (on_mark_line || dropped) {
+      start_ = length_;
+    } else if (length_ - start_ > kMaxLine + 1) {
+      dropped = true;
+      first = buffer_[start_];
+      start_ = length_;
+    }
+    scan = length_ - start_;
+    if (!fill()) {
+      if (failed_) return Status::failed;
+      // Nothing but line ends and marks to the end: as if they were not.
+      start_ = length_;
+      return Status::end;
+    }
+  }
+  // buffer_[scan] is other data: the mark is a stray one.
+  if (on_mark_line || dropped) {
+    if (!drop_to_line_end(scan)) return Status::failed;
+  }
+  ++line_number_;
+  passed_lines_ = passed;
+  if (dropped) {
+    // The line read through is given next: a stray mark as well, or a line
+    // too long whose first byte, a CR followed by more, is its lead.
+    held_ = first == kEndOfFileMark ? Status::stray_end_mark : Status::too_long;
+    lead_ = '\r';
+  }
+  resume_ = passed != 0 || dropped;
+  return Status::stray_end_mark;
 }
 
 LineReader::Status LineReader::next() noexcept {
+  if (resume_) [[unlikely]] {
+    resume_ = false;
+    line_number_ += passed_lines_;
+    passed_lines_ = 0;
+    if (held_ != Status::line) {
+      ++line_number_;
+      return std::exchange(held_, Status::line);
+    }
+  }
   bool skipping = false;     // in a line too long to keep, whose bytes are dropped
   std::size_t searched = 0;  // the unread bytes known to hold no LF
   for (;;) {
@@ -60,25 +175,27 @@ LineReader::Status LineReader::next() noexcept {
     if (line_feed != nullptr) {
       const auto length = static_cast<std::size_t>(line_feed - unread);
       if (!skipping) return take_line(length, length + 1);
+      find_lead(unread, line_feed);
       start_ += length + 1;
-      ++line_number_;
-      return Status::too_long;
+      return long_line_ended();
     }
     searched = available;
-    // One byte more than the longest line may be the CR of its line end;
-    // the byte-order mark that may begin the input is no part of its line.
-    const bool marked =
-        line_number_ == 0 && std::string_view(unread, available).starts_with(kByteOrderMark);
-    const std::size_t mark = marked ? kByteOrderMark.size() : 0;
-    if (!skipping && available > mark + kMaxLine + 1) {
-      // Too long a line that begins with the end-of-file mark ends the
-      // input all the same.
-      if (unread[mark] == kEndOfFileMark) {
-        ended_ = true;
-        start_ = length_ = 0;
-        return Status::end;
+    if (skipping) {
+      find_lead(unread, unread + available);
+    } else {
+      // One byte more than the longest line may be the CR of its line end;
+      // the byte-order mark that may begin the input is no part of its line.
+      const bool marked =
+          line_number_ == 0 && std::string_view(unread, available).starts_with(kByteOrderMark);
+      const std::size_t mark = marked ? kByteOrderMark.size() : 0;
+      if (available > mark + kMaxLine + 1) {
+        // Too long a line that begins with the end-of-file mark is one all
+        // the same.
+        if (unread[mark] == kEndOfFileMark) return end_mark_line(start_ + mark);
+        skipping = true;
+        lead_ = kNoLead;
+        find_lead(unread + mark, unread + available);
       }
-      skipping = true;
     }
     if (skipping) {
       start_ = length_;
@@ -89,8 +206,7 @@ LineReader::Status LineReader::next() noexcept {
       if (skipping) {
         // The last line, too long, ends with the input: its bytes go too.
         start_ = length_;
-        ++line_number_;
-        return Status::too_long;
+        return long_line_ended();
       }
       if (length_ == start_) return Status::end;
       return take_line(length_ - start_, length_ - start_);

@@ -24,25 +24,53 @@ class LineReader {
   static constexpr std::size_t kMaxLine = 4096;
   static constexpr std::size_t kBufferSize = 16 * 1024;
 
+  // What a line that begins with the end-of-file mark 0x1A means.
+  enum class EndMark {
+    // It ends the input: on a console, where Ctrl+Z types it.
+    ends_input,
+    // It is an old end-of-file mark at the end of a file or a pipe, and out
+    // of place anywhere else: see next().
+    only_at_end,
+  };
+
   enum class Status {
     line,      // `line()` holds the next line
     too_long,  // the next line was longer than kMaxLine, and has been skipped
-    end,       // the input has ended
-    failed,    // a read failed: error() tells why
+    // A line beginning with the end-of-file mark 0x1A, with more data after
+    // it; the line itself is not given.
     stray_end_mark,
+    end,     // the input has ended
+    failed,  // a read failed: error() tells why
   };
-  enum class EndMark { ends_input, only_at_end };
 
-  LineReader(platform::FileHandle file, EndMark) noexcept : file_(file) {}
-  int long_line_lead() const noexcept { return 'x'; }
+  LineReader(platform::FileHandle file, EndMark end_mark) noexcept
+      : file_(file), end_mark_(end_mark) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // Moves to the next line. A UTF-8 byte-order mark at the start of the
-  // input is dropped; a line that begins with 0x1A ends the input, as the
-  // end-of-file mark of old text files and of a console's Ctrl+Z.
+  // input is dropped.
+  //
+  // A line that begins with 0x1A (after that mark, on the first line),
+  // however long, is read by the rule of EndMark:
+  // - ends_input: it ends the input.
+  // - only_at_end: when the rest of the input, from that line on, is made
+  //   only of 0x1A, CR and LF bytes, it is an old end-of-file mark: the
+  //   input ends there, as if those bytes were not there (line_number()
+  //   stays that of the line before). Otherwise the line is
+  //   Status::stray_end_mark, numbered as any line, and reading goes on
+  //   after it. The lines after it made only of 0x1A and CR bytes (empty
+  //   lines, further marks), up to the line that holds another byte, go
+  //   with it: they are counted, not given. That line is read as any line,
+  //   a stray mark itself if it begins with 0x1A. Looking on keeps no more
+  //   than one line, however many line ends follow.
   Status next() noexcept;
   std::string_view line() const noexcept { return line_; }
+  // After Status::too_long: the line's first byte other than a blank or a
+  // tab (a CR of its line end is none of the line's), as an unsigned char,
+  // or -1 when it holds nothing else, however long; so that a blank or
+  // comment line too long to keep can be told. Found as the line goes by.
+  int long_line_lead() const noexcept { return lead_; }
   // The bytes read already that follow the line last given: the beginning
   // of the lines to come, to be looked at without waiting.
   std::string_view read_ahead() const noexcept { return {buffer_ + start_, length_ - start_}; }
@@ -58,13 +86,31 @@ class LineReader {
   // Returns false at the end of the input or when the read failed.
   bool fill() noexcept;
   Status take_line(std::size_t length, std::size_t consumed) noexcept;
+  // The line at start_, which has the end-of-file mark at buffer_[mark].
+  Status end_mark_line(std::size_t mark) noexcept;
+  // Drops the bytes from buffer_[from] to the next LF, reading on as
+  // needed; returns false when a read failed.
+  bool drop_to_line_end(std::size_t from) noexcept;
+  // Takes the bytes of a too-long line from `from` to `to`, its line end or
+  // the end of what was read, into long_line_lead().
+  void find_lead(const char* from, const char* to) noexcept;
+  // The too-long line skipped has ended.
+  Status long_line_ended() noexcept;
 
   platform::FileHandle file_;
+  EndMark end_mark_;
   std::string_view line_;
   long long line_number_ = 0;
+  int lead_ = -1;
   int error_ = 0;
   bool ended_ = false;
   bool failed_ = false;
+  // What the end-mark lookahead has passed, to be taken at the next call:
+  // lines to count, and the status of a too-long line it read through
+  // (Status::line for none).
+  bool resume_ = false;
+  Status held_ = Status::line;
+  long long passed_lines_ = 0;
   char buffer_[kBufferSize];  // only bytes from start_ below length_ are ever read
   std::size_t start_ = 0;
   std::size_t length_ = 0;

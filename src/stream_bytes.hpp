@@ -9,8 +9,9 @@
 
 namespace kat {
 
-// Ends the input where it begins a read (the console) or a line (the line
-// reader): the end-of-file mark of old text files and of a console's Ctrl+Z.
+// The end-of-file mark of old text files and of a console's Ctrl+Z. It ends
+// the input where it begins a read (the console); where it begins a line,
+// the line reader's EndMark says what it means.
 inline constexpr char kEndOfFileMark = 0x1A;
 
 // Writes all of `size` bytes, in as many pieces as the stream takes them;
