@@ -851,7 +851,10 @@ class ListRecords(ListTest):
         ("0x1A alone", b"\x1a", []),
         ("0x1A marks and line ends ending the input",
          RECORD + b"\n\x1a\r\n\x1a\x1a\n\n\x1a\r", [A]),
-        ("0x1A right after the last line", RECORD + b"\x1a", [A]),
+        # A mark that does not begin a line is a byte of that line, which
+        # fails naming it.
+        ("0x1A right after the last line", RECORD + b"\x1a",
+         [at(1, bad_field(6, RECORD.split()[5] + b"\x1a"))]),
         ("a line of 0x1A with records after it",
          RECORD + b"\n1 2\n\x1a\n" + RECORD + b"\n", [A, (2, found(2)), (3, STRAY_MARK), A]),
         ("0x1A beginning a record", b"\x1a1 2 3 4 5 6\n" + RECORD + b"\nabc\n",
@@ -1301,12 +1304,12 @@ class ListOfPoints(ListTest):
                 ("a point in a number on the first line",
                  b"S1 100.0 100\nP,1 110 110\nP2 110 100\n",
                  [b'kat: punkty.txt:1: field 2 "100.0": ' + INVALID], (1, unreadable(b"S1", 1))),
-                # Neither X nor Y a number: the first line is taken for a
-                # header that names no columns.
+                # Neither X nor Y a number with the decimal comma, but both
+                # with the point: no header, but a line that fails.
                 ("points in both numbers of the first line",
                  b"S1 100.0 100.0\nP,1 110 110\nP2 110 100\n",
-                 [b"kat: punkty.txt:1: A header line without the columns Nr, X and Y"],
-                 (1, unknown(b"S1")))]:
+                 [b'kat: punkty.txt:1: field 2 "100.0": ' + INVALID],
+                 (1, unreadable(b"S1", 1)))]:
             with self.subTest(name):
                 self.assertEqual(self.run_points(b"S1 P,1 P2\n", points, "--decimal-comma"),
                                  expected([result], messages=messages))
