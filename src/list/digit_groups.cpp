@@ -6,6 +6,16 @@
 namespace kat {
 namespace {
 
+// The text from `count` bytes on, and its first `count` bytes. (Not
+// substr(), whose range check would bring the C++ library's exception
+// classes into the program.)
+std::string_view after(std::string_view text, std::size_t count) noexcept {
+  return {text.data() + count, text.size() - count};
+}
+std::string_view first(std::string_view text, std::size_t count) noexcept {
+  return {text.data(), count};
+}
+
 bool is_digit(char byte) noexcept {
   return byte >= '0' && byte <= '9';
 }
@@ -20,7 +30,7 @@ std::size_t mark_at(std::string_view text) noexcept {
 
 bool has_mark(std::string_view text) noexcept {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (mark_at(text.substr(i)) != 0) return true;
+    if (mark_at(after(text, i)) != 0) return true;
   }
   return false;
 }
@@ -43,13 +53,13 @@ UngroupedText ungroup_digits(std::string_view text, std::span<char> room) noexce
     return true;
   };
   const std::size_t sign = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
-  const std::size_t first_group = digits_at(text.substr(sign));
+  const std::size_t first_group = digits_at(after(text, sign));
   if (first_group == 0 || first_group > 3) return {text, false};
-  std::string_view rest = text.substr(sign + first_group);
-  if (!copy(text.substr(0, sign + first_group))) return {text, false};
+  std::string_view rest = after(text, sign + first_group);
+  if (!copy(first(text, sign + first_group))) return {text, false};
   for (std::size_t mark = mark_at(rest); mark != 0; mark = mark_at(rest)) {
     rest.remove_prefix(mark);
-    if (digits_at(rest) != 3 || !copy(rest.substr(0, 3))) return {text, false};
+    if (digits_at(rest) != 3 || !copy(first(rest, 3))) return {text, false};
     rest.remove_prefix(3);
   }
   // The decimal mark, the fraction and the exponent take no marks; a digit

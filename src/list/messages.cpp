@@ -21,7 +21,8 @@ void write_escaped(LineWriter& writer, std::string_view text) noexcept {
   while (!text.empty()) {
     std::size_t plain = 0;
     while (plain < text.size() && !is_control(text[plain])) ++plain;
-    writer.write(text.substr(0, plain));
+    // (Not substr(), whose range check would bring in exceptions.)
+    writer.write({text.data(), plain});
     if (plain == text.size()) return;
     const auto byte = static_cast<unsigned char>(text[plain]);
     if (byte == '\r') {

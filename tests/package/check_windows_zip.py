@@ -30,9 +30,11 @@ DLL_CHARACTERISTICS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"]
 # against is a buffer of zeros stored in the file, as a zero-initialised
 # variable given a data section of its own is: a 32 KiB one made the
 # stripped kat.exe 106,496 bytes, where it was 73,728 without. With the
-# list front end it is about 99,800 bytes; the bound is a tenth above, so
-# that such a buffer still fails it.
-MAX_PROGRAM_SIZE = 110000
+# list front end it was about 99,800 bytes, and with the files that
+# spreadsheets save, job files as arguments and the console window that
+# waits it is 115,712 bytes; the bound is a tenth above, so that such a
+# buffer still fails it.
+MAX_PROGRAM_SIZE = 128000
 
 
 def crlf(text):
