@@ -60,7 +60,30 @@ LineReader::Status LineReader::take_line(std::size_t length, std::size_t consume
     lead_ = lead == line_.end() ? kNoLead : static_cast<unsigned char>(*lead);
     return Status::too_long;
   }
+  // An old end-of-file mark right after the last line's data, with no line
+  // end between: as if it were not there.
+  if (end_mark_ == EndMark::only_at_end && line_.ends_with(kEndOfFileMark) &&
+      only_line_ends_follow()) [[unlikely]] {
+    while (line_.ends_with(kEndOfFileMark)) line_.remove_suffix(1);
+    start_ = length_;
+  }
   return Status::line;
+}
+
+bool LineReader::only_line_ends_follow() noexcept {
+  std::memcpy(line_aside_, line_.data(), line_.size());
+  line_ = {line_aside_, line_.size()};
+  for (std::size_t scan = start_;;) {
+    for (; scan < length_; ++scan) {
+      const char byte = buffer_[scan];
+      if (byte != '\n' && byte != '\r' && byte != kEndOfFileMark) return false;
+    }
+    // Reading on keeps the bytes not taken: a buffer full of them is as
+    // far as it can look.
+    if (start_ == 0 && length_ == kBufferSize) return false;
+    scan = length_ - start_;
+    if (!fill()) return !failed_;
+  }
 }
 
 void LineReader::find_lead(const char* from, const char* to) noexcept {

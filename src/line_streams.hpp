@@ -96,6 +96,12 @@ class LineReader {
   void find_lead(const char* from, const char* to) noexcept;
   // The too-long line skipped has ended.
   Status long_line_ended() noexcept;
+  // For a line given that ends in 0x1A, from a file or a pipe: whether
+  // nothing but 0x1A, CR and LF bytes follow it to the end of the input,
+  // looked for without taking any; the line is first copied aside, since
+  // reading on moves the buffer. Undecided (false) when a whole buffer of
+  // such bytes follows.
+  bool only_line_ends_follow() noexcept;
 
   platform::FileHandle file_;
   EndMark end_mark_;
@@ -111,7 +117,8 @@ class LineReader {
   bool resume_ = false;
   Status held_ = Status::line;
   long long passed_lines_ = 0;
-  char buffer_[kBufferSize];  // only bytes from start_ below length_ are ever read
+  char buffer_[kBufferSize];   // only bytes from start_ below length_ are ever read
+  char line_aside_[kMaxLine];  // the line given, while only_line_ends_follow() reads on
   std::size_t start_ = 0;
   std::size_t length_ = 0;
   unsigned long long dropped_ = 0;  // the input's bytes before the buffer's start

@@ -851,10 +851,12 @@ class ListRecords(ListTest):
         ("0x1A alone", b"\x1a", []),
         ("0x1A marks and line ends ending the input",
          RECORD + b"\n\x1a\r\n\x1a\x1a\n\n\x1a\r", [A]),
-        # A mark that does not begin a line is a byte of that line, which
-        # fails naming it.
-        ("0x1A right after the last line", RECORD + b"\x1a",
-         [at(1, bad_field(6, RECORD.split()[5] + b"\x1a"))]),
+        ("0x1A right after the last line", RECORD + b"\x1a", [A]),
+        ("0x1A right after the last line, line ends after it", RECORD + b"\x1a\r\n\x1a\n", [A]),
+        # A mark inside the data is a byte of its line, which fails naming
+        # it.
+        ("0x1A ending a line before more data", RECORD + b"\x1a\n" + RECORD + b"\n",
+         [at(1, bad_field(6, RECORD.split()[5] + b"\x1a")), A]),
         ("a line of 0x1A with records after it",
          RECORD + b"\n1 2\n\x1a\n" + RECORD + b"\n", [A, (2, found(2)), (3, STRAY_MARK), A]),
         ("0x1A beginning a record", b"\x1a1 2 3 4 5 6\n" + RECORD + b"\nabc\n",

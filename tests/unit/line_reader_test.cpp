@@ -186,11 +186,19 @@ class LineReaderTest : public ::testing::Test {
       ASSERT_EQ(content_[position - 1], '\n') << "ahead at " << position;
     }
     const std::string_view before = std::string_view(content_).substr(0, position);
+    // At the end, after the last line, an old end-of-file mark may have
+    // been passed: 0x1A, CR and LF bytes.
+    std::string_view last = before;
+    while (position == content_.size() && !last.empty() &&
+           std::string_view("\x1a\r\n").find(last.back()) != std::string_view::npos) {
+      last.remove_suffix(1);
+    }
     EXPECT_TRUE(
         before.ends_with(std::string(reader.line()) + "\n") ||
         before.ends_with(std::string(reader.line()) + "\r\n") ||
         (position == content_.size() &&
-         (before.ends_with(reader.line()) || before.ends_with(std::string(reader.line()) + "\r"))))
+         (before.ends_with(reader.line()) || before.ends_with(std::string(reader.line()) + "\r") ||
+          last.ends_with(reader.line()))))
         << "line " << reader.line_number() << " is not the one before " << position;
     const std::size_t compared = std::min<std::size_t>(ahead.size(), 64);
     EXPECT_EQ(ahead.substr(0, compared), std::string_view(content_).substr(position, compared));
@@ -222,10 +230,17 @@ TEST_F(LineReaderTest, LineEndsAndByteOrderMark) {
       {"a\rb\n\rc\n", {line("a\rb", 1), line("\rc", 2), end(2)}},
       // Empty lines are lines, counted.
       {"\n\r\n\n", {line("", 1), line("", 2), line("", 3), end(3)}},
-      // Every other byte is the line's: NUL, and 0x1A not at the start.
+      // Every other byte is the line's: NUL, and 0x1A not at the start
+      // (nor at the end of the input: see EndOfFileMark).
       {"a\0b\n"sv, {line("a\0b"s, 1), end(1)}},
-      {"a\x1a\n \x1a", {line("a\x1a", 1), line(" \x1a", 2), end(2)}},
-      {"\r\x1a\n\t\x1a\r\n", {line("\r\x1a", 1), line("\t\x1a", 2), end(2)}},
+      {"a\x1a\n \x1a"
+       "b",
+       {line("a\x1a", 1),
+        line(" \x1a"
+             "b",
+             2),
+        end(2)}},
+      {"\r\x1a\n\t\x1a\r\nc", {line("\r\x1a", 1), line("\t\x1a", 2), line("c", 3), end(3)}},
       // The byte-order mark only at the very start, and only once.
       {"\xEF\xBB\xBF"
        "a\n",
@@ -278,6 +293,24 @@ const std::vector<MarkCase>& short_mark_cases() {
       // An old end-of-file mark: nothing but 0x1A, CR and LF from the
       // line that begins with it to the end.
       {"mark last", "a\n\x1a", {line("a", 1), end(2)}, {line("a", 1), end(1)}},
+      // Right after the last line's data, with no line end between: as
+      // if it were not there, from a file; a byte of the line on a console.
+      {"mark ending the last line",
+       "a\nb\x1a",
+       {line("a", 1), line("b\x1a", 2), end(2)},
+       {line("a", 1), line("b", 2), end(2)}},
+      {"marks ending the last line, line ends after them",
+       "a\nb\x1a\x1a\r\n\x1a\n\r",
+       {line("a", 1), line("b\x1a\x1a", 2), end(3)},
+       {line("a", 1), line("b", 2), end(2)}},
+      {"a mark ending a line, data after it",
+       "a\nb\x1a\n\nc",
+       {line("a", 1), line("b\x1a", 2), line("", 3), line("c", 4), end(4)},
+       {line("a", 1), line("b\x1a", 2), line("", 3), line("c", 4), end(4)}},
+      {"a mark ending a line, a stray mark after it",
+       "a\nb\x1a\n\x1a\nc",
+       {line("a", 1), line("b\x1a", 2), end(3)},
+       {line("a", 1), line("b\x1a", 2), stray(3), line("c", 4), end(4)}},
       {"CR LF, mark", "a\r\n\x1a", {line("a", 1), end(2)}, {line("a", 1), end(1)}},
       {"mark, CR LF", "a\n\x1a\r\n", {line("a", 1), end(2)}, {line("a", 1), end(1)}},
       {"mark, LF", "a\n\x1a\n", {line("a", 1), end(2)}, {line("a", 1), end(1)}},
