@@ -139,7 +139,9 @@ FileHandle standard_input_file() noexcept {
 
 OpenedFile open_for_reading(const char* path) noexcept {
   const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return {false, -1, errno};
+  // A file where a folder of the path should be: the folder is missing,
+  // as Windows tells it.
+  if (descriptor < 0) return {false, -1, errno == ENOTDIR ? ENOENT : errno};
   return {true, descriptor, 0};
 }
 

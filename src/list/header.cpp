@@ -33,16 +33,29 @@ bool is_number_either_way(std::string_view text, const FileFormat& format) noexc
   return is_number(text, format) || is_number(text, other);
 }
 
-// A letter of the Latin alphabet, or a byte of a letter beyond ASCII.
+// An ASCII letter: a header's names have them (X, Nr, Punkt), and the
+// bytes beyond ASCII may be no letters (a no-break space, UTF-16).
 bool has_letter(std::string_view text) noexcept {
   return std::any_of(text.begin(), text.end(), [](char byte) {
     const char folded = lower(byte);
-    return (folded >= 'a' && folded <= 'z') || static_cast<unsigned char>(byte) >= 0x80;
+    return folded >= 'a' && folded <= 'z';
   });
 }
 
 bool any_letter(std::span<const std::string_view> fields) noexcept {
   return std::any_of(fields.begin(), fields.end(), has_letter);
+}
+
+// Begins as a number does, whatever follows: a digit, a sign or a decimal
+// mark. A name of a column does not; a mistyped number does.
+bool begins_as_number(std::string_view text) noexcept {
+  return !text.empty() &&
+         std::string_view("0123456789+-.,").find(text.front()) != std::string_view::npos;
+}
+
+// The field cannot be a number, even a mistyped one.
+bool is_word(std::string_view text, const FileFormat& format) noexcept {
+  return !begins_as_number(text) && !is_number_either_way(text, format);
 }
 
 // Sets `column` to `index`; false when it is set already.
@@ -62,7 +75,7 @@ Header point_list_header(std::span<const std::string_view> fields, std::size_t c
                          const FileFormat& format, PointColumns& columns) noexcept {
   const PointColumns usual;
   const auto number_at = [&](std::size_t index) {
-    return index < count && index < fields.size() && is_number_either_way(fields[index], format);
+    return index < count && index < fields.size() && !is_word(fields[index], format);
   };
   const std::span<const std::string_view> held = fields.first(std::min(count, fields.size()));
   if (number_at(usual.x) || number_at(usual.y) || !any_letter(held)) return Header::none;
@@ -92,8 +105,8 @@ bool is_coordinates_header(std::string_view line, const FileFormat& format,
   // cannot be taken apart: it stays a record.
   if (split.error != FieldError::none || split.count > std::size(fields)) return false;
   const std::span<const std::string_view> held(fields, split.count);
-  return any_letter(held) && std::none_of(held.begin(), held.end(), [&](std::string_view field) {
-           return is_number_either_way(field, format);
+  return any_letter(held) && std::all_of(held.begin(), held.end(), [&](std::string_view field) {
+           return is_word(field, format);
          });
 }
 

@@ -33,8 +33,9 @@ enum class Header {
 
 // Whether a coordinate list's first line holding data, split into its
 // first `fields` of `count`, is a header: when neither its X nor its Y
-// field (in the default columns) is a number, with either decimal mark,
-// and a field holds a letter. A header names its columns
+// field (in the default columns) is or begins as a number (a digit, a
+// sign, a decimal mark), with either decimal mark, and a field holds an
+// ASCII letter. A header names its columns
 // when it has exactly one field for each of the name (Nr, Numer, Punkt,
 // Pkt, Name, Id or Point), X and Y, in any letter case; then `columns` is
 // set to them.
@@ -42,8 +43,9 @@ Header point_list_header(std::span<const std::string_view> fields, std::size_t c
                          const FileFormat& format, PointColumns& columns) noexcept;
 
 // Whether a job of six coordinates' first line holding data is a header:
-// when none of its fields is a number, with either decimal mark, and a
-// field holds a letter. `room` as split_fields() needs it.
+// when none of its fields is or begins as a number, with either decimal
+// mark, and a field holds an ASCII letter. `room` as split_fields() needs
+// it.
 //
 // Either mark: a line of numbers written with the other decimal mark than
 // the one chosen is no header but records that fail, each naming its

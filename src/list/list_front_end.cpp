@@ -123,6 +123,10 @@ class ListRun {
             separator_known = true;
           }
           if (!header_checked) {
+            // A line of empty fields before the header holds no data.
+            const SplitLine split =
+                split_fields(line, job_.format.separator, {}, answer_.field_room);
+            if (split.empty && split.error == FieldError::none) continue;
             header_checked = true;
             if (is_coordinates_header(line, job_.format, answer_.field_room)) continue;
           }

@@ -48,7 +48,12 @@ TEST(PointListHeader, NamedColumnsInAnyOrder) {
       {"Nr;X;5 712 345.12", Separator::semicolon, Header::none, {}},
       // No letter: no header, but a line that fails.
       {"----;----;----", Separator::semicolon, Header::none, {}},
+      // Only an ASCII letter counts: bytes beyond ASCII may be no letters.
+      {"Ł;—;—", Separator::semicolon, Header::none, {}},
       {"Łódź;—;—", Separator::semicolon, Header::unnamed, {}},
+      // Begins as a number: a mistyped one, no name of a column.
+      {"P1;5712a45;65432b0", Separator::semicolon, Header::none, {}},
+      {"P1;-X;.Y", Separator::semicolon, Header::none, {}},
   };
   for (const HeaderCase& c : cases) {
     PointColumns columns{7, 8, 9};
@@ -78,6 +83,17 @@ TEST(CoordinatesHeader, NoFieldANumber) {
       {"X0;Y0;X1;Y1;X2;5,5", false},
       {"-;-;-;-;-;-", false},
       {"\"\";\"\";\"\";\"\";\"\";\"\"", false},
+      // Numbers that cannot be read, beyond ASCII: no letters, and they
+      // begin as numbers.
+      {"5\xe2\x80\x89"
+       "712,5;6\xe2\x80\x89"
+       "543;1;2;3;4",
+       false},
+      {"\xff\xfe"
+       "1\x00"
+       "0;\x00"
+       "1",
+       false},
       // A line whose quotes cannot be taken apart stays a record.
       {"\"X0;Y0", false},
   };
