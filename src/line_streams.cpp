@@ -272,6 +272,32 @@ void LineWriter::write(std::string_view text) noexcept {
   }
 }
 
+void LineWriter::write_escaped(std::string_view text) noexcept {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  const auto is_control = [](char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 0x20 || value == 0x7F;
+  };
+  while (!text.empty()) {
+    std::size_t plain = 0;
+    while (plain < text.size() && !is_control(text[plain])) ++plain;
+    write({text.data(), plain});
+    if (plain == text.size()) return;
+    const auto byte = static_cast<unsigned char>(text[plain]);
+    if (byte == '\r') {
+      write("\\r");
+    } else if (byte == '\t') {
+      write("\\t");
+    } else if (byte == '\n') {
+      write("\\n");
+    } else {
+      const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      write({escaped, sizeof escaped});
+    }
+    text.remove_prefix(plain + 1);
+  }
+}
+
 void LineWriter::end_line() noexcept {
   write(platform::text_line_end());
   if (failed()) return;

@@ -138,6 +138,16 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
 
   void write(std::string_view text) noexcept;
+  // The text with its control bytes escaped, so that a text from the input
+  // or the command line can neither end nor overwrite the line: a CR as
+  // \r, a tab as \t, an LF as \n, any other as \xNN.
+  void write_escaped(std::string_view text) noexcept;
+  // Binds the stream now: before any file is opened, so that a closed
+  // standard stream is told as one, and its number, which a file opened
+  // later takes, is never written to.
+  void bind_now() noexcept {
+    if (!bound_ && !failed()) bind();
+  }
   // Ends the line with the platform's line end.
   void end_line() noexcept;
   // The texts one after the other, and a line end.

@@ -75,8 +75,10 @@ int write_version() noexcept {
 
 int report_usage_error(const CommandLine& command_line) noexcept {
   LineWriter errors(platform::StandardStream::error);
-  errors.write_line({"kat: ", problem_of(command_line.error), command_line.subject, "'",
-                     detail_of(command_line.error), "; see 'kat --help'"});
+  errors.write("kat: ");
+  errors.write(problem_of(command_line.error));
+  errors.write_escaped(command_line.subject);
+  errors.write_line({"'", detail_of(command_line.error), "; see 'kat --help'"});
   errors.flush();
   return 2;
 }

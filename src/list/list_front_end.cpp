@@ -30,6 +30,8 @@ class ListRun {
  public:
   // Returns the exit status.
   int run(const ListOptions& options) noexcept {
+    output_.bind_now();
+    errors_.bind_now();
     const char decimal_point = options.decimal_comma ? ',' : '.';
     if (options.points_file != nullptr) {
       switch (read_point_list(options.points_file, decimal_point, points_, errors_)) {

@@ -10,37 +10,8 @@ using namespace std::string_view_literals;
 
 namespace {
 
-bool is_control(char byte) noexcept {
-  const auto value = static_cast<unsigned char>(byte);
-  return value < 0x20 || value == 0x7F;
-}
-
-// The text, each control byte in it escaped.
-void write_escaped(LineWriter& writer, std::string_view text) noexcept {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  while (!text.empty()) {
-    std::size_t plain = 0;
-    while (plain < text.size() && !is_control(text[plain])) ++plain;
-    // (Not substr(), whose range check would bring in exceptions.)
-    writer.write({text.data(), plain});
-    if (plain == text.size()) return;
-    const auto byte = static_cast<unsigned char>(text[plain]);
-    if (byte == '\r') {
-      writer.write("\\r");
-    } else if (byte == '\t') {
-      writer.write("\\t");
-    } else if (byte == '\n') {
-      writer.write("\\n");
-    } else {
-      const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-      writer.write({escaped, sizeof escaped});
-    }
-    text.remove_prefix(plain + 1);
-  }
-}
-
 void write_escaped(LineWriter& writer, std::span<const std::string_view> parts) noexcept {
-  for (const std::string_view part : parts) write_escaped(writer, part);
+  for (const std::string_view part : parts) writer.write_escaped(part);
 }
 
 // The source as the console shows it, if standard error is one; the room
@@ -49,7 +20,7 @@ void write_escaped(LineWriter& writer, std::span<const std::string_view> parts) 
 void write_source(LineWriter& errors, std::string_view source) noexcept {
   static char room[4 * 32768];
   errors.write("kat: ");
-  write_escaped(errors, platform::path_for_messages(source, platform::StandardStream::error, room));
+  errors.write_escaped(platform::path_for_messages(source, platform::StandardStream::error, room));
 }
 
 }  // namespace

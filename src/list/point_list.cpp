@@ -103,7 +103,7 @@ class PointList {
   bool read_point(std::span<const std::string_view> fields, const SplitLine& split,
                   std::string_view name, long long line_number) noexcept {
     if (split.error != FieldError::none) {
-      return fail(line_number, {"Field ", integer_text(split.error_field).view(), ": ",
+      return fail(line_number, {"field ", integer_text(split.error_field).view(), ": ",
                                 field_error_reason(split.error)});
     }
     const std::size_t needed = columns_.needed();

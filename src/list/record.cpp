@@ -148,7 +148,7 @@ std::string_view angle_field(double angle, RecordAnswer& answer) noexcept {
 bool failed_split(const SplitLine& split, RecordAnswer& answer) noexcept {
   if (split.error == FieldError::none) return false;
   answer.count_text = integer_text(split.error_field);
-  answer.fail({"Field ", answer.count_text.view(), ": ", field_error_reason(split.error)});
+  answer.fail({"field ", answer.count_text.view(), ": ", field_error_reason(split.error)});
   return true;
 }
 

@@ -115,6 +115,13 @@ class MissingFolder(PathTest):
             with self.subTest(path=path):
                 self.assertNotFound(path)
 
+    def test_file_where_a_folder_should_be(self):
+        """A file in the place of a folder of the path: no such folder
+        (Linux's own error is ENOTDIR, "I/O error 20")."""
+        with open(os.path.join(self.folder, "dane.txt"), "wb") as file:
+            file.write(b"S1 100 100\n")
+        self.assertNotFound(os.path.join("dane.txt", "punkty.txt"))
+
     def test_missing_file_in_a_folder_that_exists(self):
         os.mkdir(os.path.join(self.folder, "dane"))
         self.assertNotFound(os.path.join("dane", "brak.txt"))
