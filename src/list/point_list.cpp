@@ -70,7 +70,7 @@ class PointList {
       format_.separator = separator_of(line, format_.decimal_point);
       separator_known_ = true;
     }
-    std::string_view fields[kMaxHeaderFields];
+    const std::span<std::string_view> fields = fields_;
     const SplitLine split = split_fields(line, format_.separator, fields, room_);
     if (split.empty && split.error == FieldError::none) return true;
     if (!header_checked_) {
@@ -157,6 +157,9 @@ class PointList {
   bool lines_failed_ = false;
   bool memory_ran_out_ = false;
   char room_[LineReader::kMaxLine];
+  // A member, not a local: an array of views is set to empty views each
+  // time it is made, and a list has a line after another.
+  std::string_view fields_[kMaxHeaderFields];
   NamesAhead names_ahead_{1, false};  // each line's name, to be added
 };
 

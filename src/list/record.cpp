@@ -181,30 +181,24 @@ bool answer_coordinates(std::string_view line, const FileFormat& format,
   return true;
 }
 
-// Fails the record when the name gives no point.
-bool failed_name(std::string_view name, bool found, const PointEntry& entry,
-                 RecordAnswer& answer) noexcept {
-  if (!found) {
-    answer.fail({"Unknown point name \"", name, "\""});
-    return true;
-  }
+// Fails the record for a name that gives no point: why, from the table.
+void fail_for_name(std::string_view name, const PointTable& table, RecordAnswer& answer) noexcept {
+  PointEntry entry;
+  if (!table.lookup(name, entry)) return answer.fail({"Unknown point name \"", name, "\""});
   switch (entry.state) {
     case PointState::defined:
-      return false;
+      break;
     case PointState::ambiguous:
       answer.line_texts[0] = integer_text(entry.line);
       answer.line_texts[1] = integer_text(entry.other_line);
-      answer.fail({"Point \"", name, "\" defined differently on lines ",
-                   answer.line_texts[0].view(), " and ", answer.line_texts[1].view(),
-                   " of the coordinate list"});
-      return true;
+      return answer.fail({"Point \"", name, "\" defined differently on lines ",
+                          answer.line_texts[0].view(), " and ", answer.line_texts[1].view(),
+                          " of the coordinate list"});
     case PointState::unreadable:
       answer.line_texts[0] = integer_text(entry.line);
-      answer.fail({"Point \"", name, "\" is on line ", answer.line_texts[0].view(),
-                   " of the coordinate list, which cannot be read"});
-      return true;
+      return answer.fail({"Point \"", name, "\" is on line ", answer.line_texts[0].view(),
+                          " of the coordinate list, which cannot be read"});
   }
-  return true;
 }
 
 bool answer_names(std::string_view line, const FileFormat& format, const PointTable& table,
@@ -218,12 +212,15 @@ bool answer_names(std::string_view line, const FileFormat& format, const PointTa
     answer.fail({"Expected 3 point names, found ", answer.count_text.view()});
     return true;
   }
-  PointEntry entries[3];
+  const PlanePoint* points[3];
   for (std::size_t i = 0; i < 3; ++i) {
-    const bool found = table.lookup(names[i], entries[i]);
-    if (failed_name(names[i], found, entries[i], answer)) return true;
+    points[i] = table.find(names[i]);
+    if (points[i] == nullptr) {
+      fail_for_name(names[i], table, answer);
+      return true;
+    }
   }
-  const RecordAngle result = angle_at_station(entries[0].point, entries[1].point, entries[2].point);
+  const RecordAngle result = angle_at_station(*points[0], *points[1], *points[2]);
   if (result.failure != RecordFailure::none) {
     answer.fail({failure_reason(result.failure)});
   } else {
