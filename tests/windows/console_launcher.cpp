@@ -3,7 +3,7 @@
 // it: whether it ended by itself or waited, what its console shows, and its
 // exit code. Then, if it waited, it presses Enter on that console.
 //
-//   console_launcher [--attach-first] PROGRAM [ARGUMENT...]
+//   console_launcher [--attach-first | --plain] PROGRAM [ARGUMENT...]
 //
 // PROGRAM must be console_program.cpp beside this file, which signals the
 // event KAT_CONSOLE_EVENTS-ready when it has started and waits for
@@ -11,7 +11,9 @@
 // --attach-first the launcher joins the program's console before "go", as a
 // command prompt shares its console with the programs it starts; else only
 // once the program has had two seconds to end by itself, since a second
-// process on the console would change what is tried.
+// process on the console would change what is tried. With --plain PROGRAM
+// is any program (kat.exe itself), which knows nothing of the events: it
+// runs from its start, and has ten seconds from then to end by itself.
 //
 // It writes on standard output, each line ending in LF:
 //   ended by itself | waited
@@ -37,6 +39,9 @@ constexpr DWORD kStartLimitMs = 60 * 1000;
 // How long the program has to end by itself once it may run the service:
 // far longer than a service that does not wait takes.
 constexpr DWORD kSettleMs = 2000;
+// The same from the start of a program that signals nothing: its own start
+// under Wine, with a new console, is in it as well.
+constexpr DWORD kPlainSettleMs = 10 * 1000;
 constexpr DWORD kEndLimitMs = 30 * 1000;
 
 // The launcher's own standard output and error, taken before it joins a
@@ -142,13 +147,19 @@ int main(int argc, char** argv) {
   own_error = GetStdHandle(STD_ERROR_HANDLE);
   int first = 1;
   const bool attach_first = argc > 1 && std::string_view(argv[1]) == "--attach-first";
-  if (attach_first) ++first;
-  if (argc <= first) fail("usage: console_launcher [--attach-first] PROGRAM [ARGUMENT...]", 0);
+  const bool plain = argc > 1 && std::string_view(argv[1]) == "--plain";
+  if (attach_first || plain) ++first;
+  if (argc <= first) {
+    fail("usage: console_launcher [--attach-first | --plain] PROGRAM [ARGUMENT...]", 0);
+  }
 
   const std::string base = "kat-console-" + std::to_string(GetCurrentProcessId());
   const HANDLE ready = event(base + "-ready");
   const HANDLE go = event(base + "-go");
-  if (!SetEnvironmentVariableA("KAT_CONSOLE_EVENTS", base.c_str())) fail("SetEnvironmentVariable");
+  // A plain program's environment is the launcher's, as Explorer's is.
+  if (!plain && !SetEnvironmentVariableA("KAT_CONSOLE_EVENTS", base.c_str())) {
+    fail("SetEnvironmentVariable");
+  }
 
   std::wstring command_line;
   for (int i = first; i < argc; ++i) {
@@ -166,16 +177,19 @@ int main(int argc, char** argv) {
   }
   CloseHandle(process.hThread);
 
-  const HANDLE started[] = {ready, process.hProcess};
-  if (WaitForMultipleObjects(2, started, FALSE, kStartLimitMs) != WAIT_OBJECT_0) {
-    TerminateProcess(process.hProcess, kLauncherFailed);
-    fail("the program did not signal that it had started", 0);
+  if (!plain) {
+    const HANDLE started[] = {ready, process.hProcess};
+    if (WaitForMultipleObjects(2, started, FALSE, kStartLimitMs) != WAIT_OBJECT_0) {
+      TerminateProcess(process.hProcess, kLauncherFailed);
+      fail("the program did not signal that it had started", 0);
+    }
+    if (attach_first) attach(process.dwProcessId);
+    if (!SetEvent(go)) fail("SetEvent");
   }
-  if (attach_first) attach(process.dwProcessId);
-  if (!SetEvent(go)) fail("SetEvent");
 
   const HANDLE out = own_output;
-  const bool ended = WaitForSingleObject(process.hProcess, kSettleMs) == WAIT_OBJECT_0;
+  const bool ended =
+      WaitForSingleObject(process.hProcess, plain ? kPlainSettleMs : kSettleMs) == WAIT_OBJECT_0;
   write_out(out, ended ? "ended by itself\n" : "waited\n");
   if (!ended && !attach_first) attach(process.dwProcessId);
   // A console that no process is on any more has gone with its screen.

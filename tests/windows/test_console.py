@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The console services of the Windows platform as a program started from
-Explorer meets them: hold_own_console_window() and path_for_messages().
+Explorer meets them: hold_own_console_window() and path_for_messages(); and
+kat.exe itself with a job file dropped on it.
 
 console_program.exe (console_program.cpp beside this file) runs one of them;
 console_launcher.exe (console_launcher.cpp) starts it in a console of its
@@ -9,25 +10,28 @@ what its console shows and its exit code, having pressed Enter if it
 waited. Under Wine the console is Wine's own, which the build's Wine prefix
 runs with the graphics driver that shows nothing (build-windows/wine-session).
 Run through pipes, as ctest runs every program, the program has no console
-at all.
+at all. kat.exe is the one of the build, beside console_program.exe or in
+the folder above it, unless --kat names it.
 
 Usage: test_console.py --launcher console_launcher.exe
-                       --program console_program.exe [--runner wine-run]
-                       [unittest args]
+                       --program console_program.exe [--kat kat.exe]
+                       [--runner wine-run] [unittest args]
 """
 
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import unittest
 
 # Seconds for one run; the launcher gives the program a minute to start and
 # half a minute to end after Enter.
 TIMEOUT = 120
 
-LAUNCHER = PROGRAM = None
+LAUNCHER = PROGRAM = KAT = None
 RUNNER = []
 
 PROMPT = "Press Enter to close this window."
@@ -50,11 +54,11 @@ def launch(*arguments):
     return result.stdout.decode("utf-8").splitlines()
 
 
-def run_piped(*arguments):
-    """Runs the program through pipes, its standard input left open: a
-    program that read it would wait for ever. Returns (stdout, stderr,
-    exit status)."""
-    process = subprocess.Popen([*RUNNER, PROGRAM, *arguments], stdin=subprocess.PIPE,
+def run_piped(*arguments, program=None):
+    """Runs the program (by default console_program) through pipes, its
+    standard input left open: a program that read it would wait for ever.
+    Returns (stdout, stderr, exit status)."""
+    process = subprocess.Popen([*RUNNER, program or PROGRAM, *arguments], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                start_new_session=True)
     try:
@@ -124,14 +128,63 @@ class PathForMessages(unittest.TestCase):
                          (b"", PATH.encode("utf-8") + b"\r\n", 0))
 
 
+class DroppedJobFile(unittest.TestCase):
+    """kat.exe started as Explorer starts it for a file dropped on it: the
+    file's full path its one argument, in a console of its own. Two records
+    with answers and one that fails."""
+    maxDiff = None
+
+    ANSWERS = ["50.0000", "170.4833", "ERROR: Expected 6 numbers, found 3"]
+
+    def setUp(self):
+        folder = tempfile.mkdtemp(prefix="kat-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        path = os.path.join(folder, "job.txt")
+        with open(path, "wb") as f:
+            f.write(b"100 100 110 110 110 100\r\n0 0 -10 5 10 0\r\n1 2 3\r\n")
+        # Explorer gives a Windows path; Wine's drive Z: is the root.
+        self.job = "Z:" + path.replace("/", "\\") if RUNNER else path
+        self.message = "kat: %s:3: Expected 6 numbers, found 3" % self.job
+
+    def test_own_console_shows_the_answers_and_waits_for_enter(self):
+        """The answers and the message on the screen, the question after
+        them, the cursor on the next line; the exit status, after Enter,
+        that of a record that failed."""
+        # A line of the screen's 80 columns or more would run on to the next.
+        self.assertLess(len(self.message), 80, "the job's folder has too long a path")
+        lines = [*self.ANSWERS, self.message, PROMPT]
+        self.assertEqual(launch("--plain", KAT, self.job),
+                         ["waited", *("screen: " + line for line in lines),
+                          "cursor: %d 0" % len(lines), "exit: 1"])
+
+    def test_no_wait_without_a_console(self):
+        """Pipes, as ctest runs it, standard input left open: the same
+        lines and status, no question, no wait."""
+        self.assertEqual(run_piped(self.job, program=KAT),
+                         ("".join(line + "\r\n" for line in self.ANSWERS).encode(),
+                          (self.message + "\r\n").encode(), 1))
+
+
+def find_kat(program):
+    """The build's kat.exe: beside the program or in the folder above."""
+    folder = os.path.dirname(program)
+    for candidate in (os.path.join(folder, "kat.exe"),
+                      os.path.join(os.path.dirname(folder), "kat.exe")):
+        if os.path.isfile(candidate):
+            return candidate
+    sys.exit("test_console.py: no kat.exe beside %s or above it; name it with --kat" % program)
+
+
 def main():
-    global LAUNCHER, PROGRAM, RUNNER
+    global LAUNCHER, PROGRAM, KAT, RUNNER
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--launcher", required=True)
     parser.add_argument("--program", required=True)
+    parser.add_argument("--kat")
     parser.add_argument("--runner")
     options, rest = parser.parse_known_args()
     LAUNCHER, PROGRAM = os.path.abspath(options.launcher), os.path.abspath(options.program)
+    KAT = os.path.abspath(options.kat) if options.kat else find_kat(PROGRAM)
     RUNNER = [os.path.abspath(options.runner)] if options.runner else []
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
