@@ -61,14 +61,15 @@ function(kat_add_platform_tests)
                    --launcher $<TARGET_FILE:launcher> --kat $<TARGET_FILE:kat> ${KAT_RUNNER})
   # The console services as a program started from Explorer meets them, in
   # a console of its own: the window held open, a path in the console's
-  # code page.
+  # code page; and kat.exe itself started with a dropped job file.
   add_executable(console_program ${PROJECT_SOURCE_DIR}/tests/windows/console_program.cpp)
   target_link_libraries(console_program PRIVATE katprogram)
   add_executable(console_launcher ${PROJECT_SOURCE_DIR}/tests/windows/console_launcher.cpp)
   add_test(NAME windows_console
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/test_console.py
                    --launcher $<TARGET_FILE:console_launcher>
-                   --program $<TARGET_FILE:console_program> ${KAT_RUNNER})
+                   --program $<TARGET_FILE:console_program> --kat $<TARGET_FILE:kat>
+                   ${KAT_RUNNER})
   set_tests_properties(windows_package windows_handles windows_console
                        PROPERTIES ENVIRONMENT "${KAT_TEST_PYTHONPATH}")
 
