@@ -331,9 +331,28 @@ def run(data=b"", program=None, prefix=(), arguments=(), **popen_args):
     stdin; standard output and standard error are pipes unless popen_args
     says otherwise. A prefix is a command that starts the program, such as
     a tracer.
-    Returns (stdout, stderr, exit status); a stream not piped gives None."""
+    Returns (stdout, stderr, exit status); a stream not piped gives None.
+
+    Under Wine, a run fed through a pipe that writes no byte at all on
+    either pipe is run once more, and the second run is the result; the
+    test's own standard error says so. Twice in whole test
+    runs (two of some thousands of Wine runs each) Wine gave a run nothing
+    from a program that always writes, and no rerun of the same command,
+    hundreds of times, did it again. A fault of the program that loses its
+    output shows in both runs."""
     args = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     args.update(popen_args)
+    result = run_once(data, program, prefix, arguments, args)
+    out, err, status = result
+    if under_wine() and out == b"" and err == b"" and args["stdin"] == subprocess.PIPE:
+        print("harness: no output under Wine (status %d); running again" % status,
+              file=sys.stderr)
+        result = run_once(data, program, prefix, arguments, args)
+    return result
+
+
+def run_once(data, program, prefix, arguments, args):
+    """One run of run(): (stdout, stderr, exit status)."""
     proc = popen([*prefix, *command(program, arguments)], **args)
     try:
         out, err = proc.communicate(
