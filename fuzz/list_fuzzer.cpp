@@ -27,9 +27,10 @@
 //
 // A line may come before the record: a comment, a header, or a record that
 // fails or has its angle, so that whatever one record leaves behind for the
-// next is seen. When the record is the first line holding data and none of
-// its fields is a number, the list takes it for a header and gives no line;
-// each text is then tried alone in a dialogue of its own to tell so.
+// next is seen. When the record is the first line holding data, none of its
+// fields is a number or begins as one (a digit, a sign, a decimal mark) and
+// one holds an ASCII letter, the list takes it for a header and gives no
+// line; each text is then tried alone in a dialogue of its own to tell so.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -567,6 +568,22 @@ std::size_t overflow_text(const Written& written, const kat::memory_platform::Re
 
 // Whether the text alone is no number to the dialogue: one beyond the
 // range is a number.
+// A header's names hold an ASCII letter, and none begins as a number does.
+bool looks_like_a_header(const Written& written) {
+  const auto begins_as_number = [](const std::string& text) {
+    return !text.empty() &&
+           std::string_view("0123456789+-.,").find(text[0]) != std::string_view::npos;
+  };
+  const auto has_letter = [](const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char byte) {
+      return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+    });
+  };
+  return std::none_of(std::begin(written.field_texts), std::end(written.field_texts),
+                      begins_as_number) &&
+         std::any_of(std::begin(written.field_texts), std::end(written.field_texts), has_letter);
+}
+
 bool is_no_number(const std::string& text, const kat::memory_platform::ReadPlan& reads) {
   const std::string texts[kTexts] = {text, "0", "0", "1", "1", "0"};
   const Run alone = run_dialogue(texts, reads);
@@ -631,6 +648,7 @@ void check(const Case& c, const Written& written, const Run& dialogue, const std
       fail("the dialogue takes a '#' for a number");
     }
   } else if (is_first_data_line(c) && outcome.message == kInvalidNumber && outcome.text == 1 &&
+             looks_like_a_header(written) &&
              std::all_of(written.dialogue_texts + 1, written.dialogue_texts + kTexts,
                          [&](const std::string& text) { return is_no_number(text, c.reads); })) {
     // No field is a number: a header, which gives no line.
