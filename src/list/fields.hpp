@@ -66,6 +66,10 @@ struct SplitLine {
   bool empty = true;
   FieldError error = FieldError::none;
   std::size_t error_field = 0;  // the field in error, counted from 1
+
+  // A line of nothing but separators and blanks, taken apart without
+  // fault: it holds no record, as a blank line holds none.
+  bool holds_no_data() const noexcept { return empty && error == FieldError::none; }
 };
 
 // Stores the line's first fields.size() fields in `fields`, quotes taken

@@ -128,7 +128,7 @@ class ListRun {
             // A line of empty fields before the header holds no data.
             const SplitLine split =
                 split_fields(line, job_.format.separator, {}, answer_.field_room);
-            if (split.empty && split.error == FieldError::none) continue;
+            if (split.holds_no_data()) continue;
             header_checked = true;
             if (is_coordinates_header(line, job_.format, answer_.field_room)) continue;
           }

@@ -72,7 +72,7 @@ class PointList {
     }
     const std::span<std::string_view> fields = fields_;
     const SplitLine split = split_fields(line, format_.separator, fields, room_);
-    if (split.empty && split.error == FieldError::none) return true;
+    if (split.holds_no_data()) return true;
     if (!header_checked_) {
       header_checked_ = true;
       switch (point_list_header(fields, split.count, format_, columns_)) {

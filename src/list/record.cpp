@@ -144,25 +144,38 @@ std::string_view angle_field(double angle, RecordAnswer& answer) noexcept {
   return answer.angle_text.text();
 }
 
-// A record whose fields cannot be taken apart.
-bool failed_split(const SplitLine& split, RecordAnswer& answer) noexcept {
-  if (split.error == FieldError::none) return false;
-  answer.count_text = integer_text(split.error_field);
-  answer.fail({"field ", answer.count_text.view(), ": ", field_error_reason(split.error)});
-  return true;
+enum class RecordFields {
+  taken,    // `fields` holds the record's fields, as many as it has room for
+  no_data,  // a line of nothing but separators: no record, no answer
+  failed,   // the answer tells why: a quote, or a wrong count of fields
+};
+
+// Takes the record apart into exactly fields.size() fields; for another
+// count the failure's reason is `expected` and the count.
+RecordFields split_record(std::string_view line, const FileFormat& format,
+                          std::span<std::string_view> fields, std::string_view expected,
+                          RecordAnswer& answer) noexcept {
+  const SplitLine split = split_fields(line, format.separator, fields, answer.field_room);
+  if (split.holds_no_data()) return RecordFields::no_data;
+  if (split.error != FieldError::none) {
+    answer.count_text = integer_text(split.error_field);
+    answer.fail({"field ", answer.count_text.view(), ": ", field_error_reason(split.error)});
+    return RecordFields::failed;
+  }
+  if (split.count != fields.size()) {
+    answer.count_text = integer_text(split.count);
+    answer.fail({expected, answer.count_text.view()});
+    return RecordFields::failed;
+  }
+  return RecordFields::taken;
 }
 
 bool answer_coordinates(std::string_view line, const FileFormat& format,
                         RecordAnswer& answer) noexcept {
   std::string_view texts[6];
-  const SplitLine split = split_fields(line, format.separator, texts, answer.field_room);
-  if (split.empty && split.error == FieldError::none) return false;
-  if (failed_split(split, answer)) return true;
-  if (split.count != 6) {
-    answer.count_text = integer_text(split.count);
-    answer.fail({"Expected 6 numbers, found ", answer.count_text.view()});
-    return true;
-  }
+  const RecordFields split =
+      split_record(line, format, texts, "Expected 6 numbers, found ", answer);
+  if (split != RecordFields::taken) return split == RecordFields::failed;
   PlanePoint points[3];
   for (std::size_t i = 0; i < 6; ++i) {
     const CoordinateValue coordinate = read_coordinate(texts[i], format);
@@ -204,14 +217,9 @@ void fail_for_name(std::string_view name, const PointTable& table, RecordAnswer&
 bool answer_names(std::string_view line, const FileFormat& format, const PointTable& table,
                   RecordAnswer& answer) noexcept {
   std::string_view names[3];
-  const SplitLine split = split_fields(line, format.separator, names, answer.field_room);
-  if (split.empty && split.error == FieldError::none) return false;
-  if (failed_split(split, answer)) return true;
-  if (split.count != 3) {
-    answer.count_text = integer_text(split.count);
-    answer.fail({"Expected 3 point names, found ", answer.count_text.view()});
-    return true;
-  }
+  const RecordFields split =
+      split_record(line, format, names, "Expected 3 point names, found ", answer);
+  if (split != RecordFields::taken) return split == RecordFields::failed;
   const PlanePoint* points[3];
   for (std::size_t i = 0; i < 3; ++i) {
     points[i] = table.find(names[i]);
