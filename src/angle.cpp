@@ -29,6 +29,14 @@ double azimuth(Differences direction) noexcept {
   return static_cast<double>(grads);
 }
 
+double distance(Differences direction) noexcept {
+  const long double dx = direction.dx;
+  const long double dy = direction.dy;
+  // The squares, their sum and the root are extended; no square of a double
+  // leaves the extended range. The root is rounded to double when stored.
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
 double angle(double a1, double a2) noexcept {
   // Each step's result is rounded to double when it is stored.
   const double alpha = static_cast<double>(static_cast<long double>(a1) - a2);

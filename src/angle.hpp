@@ -1,6 +1,7 @@
 // The angle at a station point from plane coordinates, in grads (400 to the
-// full turn). Azimuths are measured from the +X axis (north) towards the +Y
-// axis (east). Pure functions, no I/O.
+// full turn), and the distances from the station. Azimuths are measured
+// from the +X axis (north) towards the +Y axis (east). Pure functions, no
+// I/O.
 //
 // Intermediate values are 80-bit extended and rounded to double where a
 // value is stored. Faults are not reported here: an invalid operation or an
@@ -34,6 +35,10 @@ Differences differences(double x0, double y0, double xk, double yk) noexcept;
 // The azimuth of a direction, in [0, 400]. Raises the invalid flag for 0/0
 // (the target coincides with the station) and for infinite/infinite.
 double azimuth(Differences direction) noexcept;
+
+// The horizontal distance of a direction, sqrt(dx^2 + dy^2). Raises the
+// overflow flag when it exceeds the double range.
+double distance(Differences direction) noexcept;
 
 // The angle turned from the direction of azimuth a2 to that of azimuth a1,
 // in [0, 400].

@@ -12,6 +12,8 @@
 #include <span>
 #include <string_view>
 
+#include "list/columns.hpp"
+
 namespace kat {
 
 enum class FrontEnd {
@@ -26,16 +28,28 @@ enum class UsageError {
   none,
   unknown_option,       // an argument that begins with "-" and is no option of kat
   unexpected_argument,  // an empty argument, which names no file, or "--" alone
-  missing_value,        // --points as the last argument
+  missing_value,        // --points, --columns, --station or --backsight as the last argument
   unwanted_value,       // --NAME=VALUE for an option that takes no value
-  needs_list,           // --points or --decimal-comma without --list or a job file
+  needs_list,           // a list's option without --list or a job file
   repeated,             // an option given twice
+  unknown_column,       // --columns naming no column
+  repeated_column,      // --columns naming a column twice
+  needs_points,         // --station, --backsight or the names column without --points
+  needs_pair,           // --station without --backsight, or --backsight without --station
 };
 
 struct ListOptions {
   bool decimal_comma = false;
   // The coordinate list's file name, or nullptr for records of coordinates.
   const char* points_file = nullptr;
+  // The setting-out form's station and backsight point names, or nullptr
+  // for records of three points.
+  const char* station = nullptr;
+  const char* backsight = nullptr;
+  // The columns asked for; none: the form's own.
+  OutputColumns columns;
+  // A first line naming the columns.
+  bool header = false;
   // The job files in the order given, "-" for standard input; none:
   // standard input.
   std::span<const char* const> job_files;

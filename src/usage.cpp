@@ -25,7 +25,7 @@ int finish(LineWriter& output) noexcept {
   return 1;
 }
 
-std::string_view problem_of(UsageError error) noexcept {
+std::string_view problem_of(UsageError error, std::string_view subject) noexcept {
   switch (error) {
     case UsageError::none:
     case UsageError::unknown_option:
@@ -36,19 +36,35 @@ std::string_view problem_of(UsageError error) noexcept {
     case UsageError::unwanted_value:
     case UsageError::needs_list:
     case UsageError::repeated:
+    case UsageError::needs_pair:
       return "option '";
+    case UsageError::unknown_column:
+      return "unknown column '";
+    case UsageError::repeated_column:
+      return "column '";
+    case UsageError::needs_points:
+      return subject.starts_with('-') ? "option '" : "column '";
   }
   return "unknown option '";
 }
 
-std::string_view detail_of(UsageError error) noexcept {
+std::string_view detail_of(UsageError error, std::string_view subject) noexcept {
   switch (error) {
     case UsageError::none:
     case UsageError::unknown_option:
     case UsageError::unexpected_argument:
+    case UsageError::unknown_column:
       break;
     case UsageError::missing_value:
-      return " needs a file name";
+      if (subject == "--columns") return " needs a list of columns";
+      if (subject == "--points") return " needs a file name";
+      return " needs a point name";
+    case UsageError::repeated_column:
+      return " given twice";
+    case UsageError::needs_points:
+      return " works only with --points";
+    case UsageError::needs_pair:
+      return subject == "--station" ? " works only with --backsight" : " works only with --station";
     case UsageError::unwanted_value:
       return " takes no value";
     case UsageError::needs_list:
@@ -76,9 +92,10 @@ int write_version() noexcept {
 int report_usage_error(const CommandLine& command_line) noexcept {
   LineWriter errors(platform::StandardStream::error);
   errors.write("kat: ");
-  errors.write(problem_of(command_line.error));
+  errors.write(problem_of(command_line.error, command_line.subject));
   errors.write_escaped(command_line.subject);
-  errors.write_line({"'", detail_of(command_line.error), "; see 'kat --help'"});
+  errors.write_line(
+      {"'", detail_of(command_line.error, command_line.subject), "; see 'kat --help'"});
   errors.flush();
   return 2;
 }

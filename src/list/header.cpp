@@ -24,6 +24,20 @@ bool names_point(std::string_view field) noexcept {
   return false;
 }
 
+// A heading of a job of point names, its number taken away.
+bool names_a_job_column(std::string_view field) noexcept {
+  while (!field.empty() && field.back() >= '0' && field.back() <= '9') field.remove_suffix(1);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  if (names_point(field)) return true;
+  // "ą" in UTF-8 and in Windows-1250, small and capital.
+  for (const std::string_view name :
+       {"stanowisko", "st", "stn", "station", "cel", "target", "backsight", "nawiazanie",
+        "nawi\xc4\x85zanie", "nawi\xc4\x84zanie", "nawi\xb9zanie", "nawi\xa5zanie"}) {
+    if (equal_ignoring_case(field, name)) return true;
+  }
+  return false;
+}
+
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // A number with the file's decimal mark or the other one.
@@ -95,6 +109,19 @@ Header point_list_header(std::span<const std::string_view> fields, std::size_t c
   if (named.name == kNone || named.x == kNone || named.y == kNone) return Header::unnamed;
   columns = named;
   return Header::named;
+}
+
+bool is_names_header(std::span<const std::string_view> fields, std::size_t count,
+                     const PointTable& points) noexcept {
+  if (count > fields.size()) return false;
+  bool any = false;
+  for (const std::string_view field : fields.first(count)) {
+    if (field.empty()) continue;
+    PointEntry entry;
+    if (points.lookup(field, entry) || !names_a_job_column(field)) return false;
+    any = true;
+  }
+  return any;
 }
 
 bool is_coordinates_header(std::string_view line, const FileFormat& format,

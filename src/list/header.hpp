@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "list/fields.hpp"
+#include "list/point_table.hpp"
 
 namespace kat {
 
@@ -52,5 +53,15 @@ Header point_list_header(std::span<const std::string_view> fields, std::size_t c
 // text; a line of no letters (dashes) fails as a record too.
 bool is_coordinates_header(std::string_view line, const FileFormat& format,
                            std::span<char> room) noexcept;
+
+// Whether a job of point names' first line holding data, split into its
+// first `fields` of `count`, is a header: when no field is a name of
+// `points`, and each field but the empty ones is a heading, such as a
+// spreadsheet's column of stations or targets has: Stanowisko, St, Stn,
+// Station, Cel, Target, Nawiązanie, Backsight, or a word naming a point's
+// column (Nr, Numer, Punkt, Pkt, Name, Id, Point), in any letter case,
+// optionally followed by a number ("Cel 1", "Cel2").
+bool is_names_header(std::span<const std::string_view> fields, std::size_t count,
+                     const PointTable& points) noexcept;
 
 }  // namespace kat

@@ -33,8 +33,10 @@ class ListRun {
     output_.bind_now();
     errors_.bind_now();
     const char decimal_point = options.decimal_comma ? ',' : '.';
+    Separator list_separator = Separator::blanks;
     if (options.points_file != nullptr) {
-      switch (read_point_list(options.points_file, decimal_point, points_, errors_)) {
+      switch (
+          read_point_list(options.points_file, decimal_point, points_, errors_, list_separator)) {
         case PointListRead::read:
           break;
         case PointListRead::lines_failed:
@@ -47,6 +49,15 @@ class ListRun {
     }
     job_.format.decimal_point = decimal_point;
     job_.points = options.points_file != nullptr ? &points_ : nullptr;
+    job_.sheet.columns = options.columns.count != 0 ? options.columns : default_columns(options);
+    job_.sheet.decimal_point = decimal_point;
+    job_.sheet.one_name = options.station != nullptr;
+    one_name_separator_ = sheet_separator(list_separator);
+    header_pending_ = options.header;
+    if (options.station != nullptr && !set_out_from(options.station, options.backsight)) {
+      errors_.flush();
+      return 1;
+    }
     if (options.job_files.empty()) {
       answer_standard_input();
     } else {
@@ -59,12 +70,49 @@ class ListRun {
         if (output_.failed()) break;
       }
     }
+    // A run without a line of records writes its header all the same.
+    if (header_pending_ && !output_.failed()) write_header({});
     if (output_.failed() || !output_.flush()) return stop();
     errors_.flush();
     return any_failed_ ? 1 : 0;
   }
 
  private:
+  static OutputColumns default_columns(const ListOptions& options) noexcept {
+    OutputColumns columns;
+    if (options.points_file != nullptr) columns.items[columns.count++] = Column::names;
+    columns.items[columns.count++] = Column::angle;
+    if (options.station != nullptr) columns.items[columns.count++] = Column::d1;
+    return columns;
+  }
+
+  // The setting-out form's station and backsight, each a point of the
+  // list, and apart; else told on standard error, and no record is read.
+  bool set_out_from(std::string_view station, std::string_view backsight) noexcept {
+    const PlanePoint* const station_point = points_.find(station);
+    if (station_point == nullptr) {
+      fail_for_name(station, points_, answer_);
+      report_source_failure(errors_, "--station", answer_.reason());
+      return false;
+    }
+    const PlanePoint* const backsight_point = points_.find(backsight);
+    if (backsight_point == nullptr) {
+      fail_for_name(backsight, points_, answer_);
+      report_source_failure(errors_, "--backsight", answer_.reason());
+      return false;
+    }
+    if (station_point->x == backsight_point->x && station_point->y == backsight_point->y) {
+      report_source_failure(
+          errors_, "--backsight",
+          {"Point \"", backsight, "\" has the coordinates of the station \"", station, "\""});
+      return false;
+    }
+    job_.setting_out = true;
+    job_.station = *station_point;
+    job_.backsight = *backsight_point;
+    return true;
+  }
+
   void answer_standard_input() noexcept {
     // Standard input closed, or of a kind that cannot be told: told as the
     // dialogue tells it.
@@ -98,8 +146,7 @@ class ListRun {
     LineReader& input = reader_.emplace(file, end_mark);
     names_ahead_ = NamesAhead(3, true);
     bool separator_known = false;
-    // A job of coordinates may begin with a header; one of names has none.
-    bool header_checked = job_.points != nullptr;
+    bool header_checked = false;
     for (;;) {
       switch (input.next()) {
         case LineReader::Status::end:
@@ -121,16 +168,21 @@ class ListRun {
           const std::string_view line = input.line();
           if (is_blank_or_comment(line)) continue;
           if (!separator_known) {
-            job_.format.separator = separator_of(line, job_.format.decimal_point);
+            set_separator(line);
             separator_known = true;
           }
           if (!header_checked) {
             // A line of empty fields before the header holds no data.
             const SplitLine split =
-                split_fields(line, job_.format.separator, {}, answer_.field_room);
+                split_fields(line, job_.format.separator, fields_, answer_.field_room);
             if (split.holds_no_data()) continue;
             header_checked = true;
-            if (is_coordinates_header(line, job_.format, answer_.field_room)) continue;
+            if (is_header(line, split)) continue;
+          }
+          if (job_.setting_out) {
+            answer_targets(source, input.line_number(), line);
+            if (output_.failed()) return;
+            continue;
           }
           if (!answer_record(line, job_, answer_)) continue;
           break;
@@ -141,7 +193,59 @@ class ListRun {
     }
   }
 
+  // The job's fields are separated as its first line holding data shows,
+  // and so are its output's; a job of one target a line shows none, and
+  // its output's are separated as the coordinate list's.
+  void set_separator(std::string_view line) noexcept {
+    job_.format.separator = separator_of(line, job_.format.decimal_point);
+    job_.sheet.separator = sheet_separator(job_.format.separator);
+    if (job_.setting_out &&
+        split_fields(line, job_.format.separator, {}, answer_.field_room).count == 1) {
+      job_.sheet.separator = one_name_separator_;
+    }
+  }
+
+  // Whether the job's first line holding data, split as `split` tells, is
+  // a header; the header of a job of names names the output's names.
+  bool is_header(std::string_view line, SplitLine split) noexcept {
+    if (job_.points == nullptr) return is_coordinates_header(line, job_.format, answer_.field_room);
+    if (split.error != FieldError::none || !is_names_header(fields_, split.count, *job_.points)) {
+      return false;
+    }
+    if (header_pending_) {
+      const std::size_t names = job_.sheet.one_name ? 1 : 3;
+      write_header(std::span<const std::string_view>(fields_).first(
+          split.count < names ? split.count : names));
+    }
+    return true;
+  }
+
+  // The setting-out form's line of targets: one answer for each.
+  void answer_targets(std::string_view source, long long line_number,
+                      std::string_view line) noexcept {
+    const SplitLine split = split_fields(line, job_.format.separator, targets_, answer_.field_room);
+    if (split.holds_no_data()) return;
+    if (split.error != FieldError::none) {
+      fail_for_fields(split, answer_);
+      return write_answer(source, line_number);
+    }
+    for (const std::string_view target : std::span(targets_).first(split.count)) {
+      if (target.empty()) continue;
+      answer_target(target, job_, answer_);
+      write_answer(source, line_number);
+      if (output_.failed()) return;
+    }
+  }
+
+  void write_header(std::span<const std::string_view> names) noexcept {
+    header_pending_ = false;
+    std::string_view parts[kMaxSheetParts];
+    const std::size_t count = sheet_header(job_.sheet, names, parts, answer_.name_room);
+    output_.write_line(std::span<const std::string_view>(parts, count));
+  }
+
   void write_answer(std::string_view source, long long line_number) noexcept {
+    if (header_pending_) write_header({});
     if (!answer_.failed()) return output_.write_line(answer_.line());
     write_escaped_line(output_, answer_.line());
     any_failed_ = true;
@@ -163,6 +267,11 @@ class ListRun {
   RecordAnswer answer_;
   NamesAhead names_ahead_{3, true};  // the three names of a record, to be found
   bool any_failed_ = false;
+  bool header_pending_ = false;  // --header, and no line written yet
+  char one_name_separator_ = ' ';
+  // The fields of a job's first line holding data, or of a line of targets.
+  std::string_view fields_[kMaxHeaderFields];
+  std::string_view targets_[kMaxRecordLine + 1];
   LineWriter output_{platform::StandardStream::output};
   LineWriter errors_{platform::StandardStream::error};
 };

@@ -36,10 +36,11 @@ void report_line_failure(LineWriter& errors, std::string_view source, long long 
   errors.end_line();
 }
 
-void report_source_failure(LineWriter& errors, std::string_view source, Reason message) noexcept {
+void report_source_failure(LineWriter& errors, std::string_view source,
+                           std::span<const std::string_view> message) noexcept {
   write_source(errors, source);
   errors.write(": ");
-  write_escaped(errors, std::span(message.begin(), message.size()));
+  write_escaped(errors, message);
   errors.end_line();
 }
 

@@ -28,7 +28,12 @@ inline void report_line_failure(LineWriter& errors, std::string_view source, lon
 }
 
 // "kat: SOURCE: MESSAGE" on standard error.
-void report_source_failure(LineWriter& errors, std::string_view source, Reason message) noexcept;
+void report_source_failure(LineWriter& errors, std::string_view source,
+                           std::span<const std::string_view> message) noexcept;
+inline void report_source_failure(LineWriter& errors, std::string_view source,
+                                  Reason message) noexcept {
+  report_source_failure(errors, source, std::span(message.begin(), message.size()));
+}
 
 // "kat: SOURCE: MESSAGE", then `more`, on standard error, for a source
 // that cannot be opened, read or written.

@@ -30,6 +30,8 @@ class PointList {
   PointList(const PointList&) = delete;
   PointList& operator=(const PointList&) = delete;
 
+  Separator separator() const noexcept { return format_.separator; }
+
   PointListRead read() noexcept {
     if (!file_.opened) {
       report_stream_failure(errors_, path_, IoResult::platform(file_.error));
@@ -166,12 +168,16 @@ class PointList {
 }  // namespace
 
 PointListRead read_point_list(const char* path, char decimal_point, PointTable& points,
-                              LineWriter& errors) noexcept {
+                              LineWriter& errors, Separator& separator) noexcept {
   // The reader's buffer and the room for fields are too large for a small
   // stack.
   const std::unique_ptr<PointList> list(new (std::nothrow)
                                             PointList(path, decimal_point, points, errors));
-  if (list != nullptr) return list->read();
+  if (list != nullptr) {
+    const PointListRead read = list->read();
+    separator = list->separator();
+    return read;
+  }
   report_source_failure(errors, path, {"Not enough memory"});
   return PointListRead::stopped;
 }

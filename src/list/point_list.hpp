@@ -3,6 +3,7 @@
 #pragma once
 
 #include "line_streams.hpp"
+#include "list/fields.hpp"
 #include "list/point_table.hpp"
 
 namespace kat {
@@ -17,7 +18,9 @@ enum class PointListRead {
 // with `decimal_point`. A line that is not a point is told on `errors`, and
 // a name that can be told on it is made unreadable in the table, so that
 // the records using it fail; the other lines are read all the same.
+// `separator` is set to the list's separator, as its first line holding
+// data shows it.
 PointListRead read_point_list(const char* path, char decimal_point, PointTable& points,
-                              LineWriter& errors) noexcept;
+                              LineWriter& errors, Separator& separator) noexcept;
 
 }  // namespace kat

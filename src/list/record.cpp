@@ -23,41 +23,85 @@ RecordFailure from_fault(FloatingPointFault fault) noexcept {
   return RecordFailure::none;
 }
 
+// What a record computes.
+struct Asked {
+  bool directions;  // the azimuths and the angle
+  bool distance1;
+  bool distance2;
+};
+
+Asked asked_by(const OutputColumns& columns) noexcept {
+  return {columns.has_direction(), columns.has(Column::d1), columns.has(Column::d2)};
+}
+
 // The computation step by step, each step's faults tested before the next
 // step runs, for a record whose computation raised a fault or found a
 // flag raised before it: which step raised one decides the failure.
-RecordAngle step_by_step(PlanePoint station, PlanePoint target1, PlanePoint target2) noexcept {
+RecordValues step_by_step(PlanePoint station, PlanePoint target1, PlanePoint target2,
+                          Asked asked) noexcept {
   take_floating_point_fault();  // a flag raised before the record is not its own
-  RecordAngle result;
-  const auto failed = [&result] {
-    result.failure = from_fault(take_floating_point_fault());
-    return result.failure != RecordFailure::none;
+  RecordValues values;
+  const auto failed = [&values] {
+    values.failure = from_fault(take_floating_point_fault());
+    if (values.failure == RecordFailure::none) return false;
+    values = {.failure = values.failure};
+    return true;
   };
   const Differences direction1 = differences(station.x, station.y, target1.x, target1.y);
-  if (failed()) return result;
-  const double azimuth1 = azimuth(direction1);
-  if (failed()) return result;
+  if (failed()) return values;
+  if (asked.directions) {
+    values.azimuth1 = azimuth(direction1);
+    if (failed()) return values;
+  }
   const Differences direction2 = differences(station.x, station.y, target2.x, target2.y);
-  if (failed()) return result;
-  const double azimuth2 = azimuth(direction2);
-  if (failed()) return result;
-  result.angle = angle(azimuth1, azimuth2);
-  if (failed()) result.angle = 0.0;
-  return result;
+  if (failed()) return values;
+  if (asked.directions) {
+    values.azimuth2 = azimuth(direction2);
+    if (failed()) return values;
+    values.angle = angle(values.azimuth1, values.azimuth2);
+    if (failed()) return values;
+  }
+  if (asked.distance1) {
+    values.distance1 = distance(direction1);
+    if (failed()) return values;
+  }
+  if (asked.distance2) {
+    values.distance2 = distance(direction2);
+    if (failed()) return values;
+  }
+  return values;
 }
 
-}  // namespace
-
-RecordAngle angle_at_station(PlanePoint station, PlanePoint target1, PlanePoint target2) noexcept {
+RecordValues compute(PlanePoint station, PlanePoint target1, PlanePoint target2,
+                     Asked asked) noexcept {
   // Every fault is masked, so the whole computation runs through and one
   // test of the flags serves the record that raised none, as nearly all do.
   // A flag left raised by an earlier reading only sends the record the
   // slow way, which clears it first and computes the record again.
-  const double azimuth1 = azimuth(differences(station.x, station.y, target1.x, target1.y));
-  const double azimuth2 = azimuth(differences(station.x, station.y, target2.x, target2.y));
-  const double alpha = angle(azimuth1, azimuth2);
-  if (take_floating_point_fault() == FloatingPointFault::none) return {alpha, RecordFailure::none};
-  return step_by_step(station, target1, target2);
+  RecordValues values;
+  const Differences direction1 = differences(station.x, station.y, target1.x, target1.y);
+  const Differences direction2 = differences(station.x, station.y, target2.x, target2.y);
+  if (asked.directions) {
+    values.azimuth1 = azimuth(direction1);
+    values.azimuth2 = azimuth(direction2);
+    values.angle = angle(values.azimuth1, values.azimuth2);
+  }
+  if (asked.distance1) values.distance1 = distance(direction1);
+  if (asked.distance2) values.distance2 = distance(direction2);
+  if (take_floating_point_fault() == FloatingPointFault::none) return values;
+  return step_by_step(station, target1, target2, asked);
+}
+
+}  // namespace
+
+RecordValues record_values(PlanePoint station, PlanePoint target1, PlanePoint target2,
+                           const OutputColumns& columns) noexcept {
+  return compute(station, target1, target2, asked_by(columns));
+}
+
+RecordAngle angle_at_station(PlanePoint station, PlanePoint target1, PlanePoint target2) noexcept {
+  const RecordValues values = compute(station, target1, target2, {true, false, false});
+  return {values.angle, values.failure};
 }
 
 CoordinateValue read_coordinate(std::string_view text, char decimal_point) noexcept {
@@ -137,11 +181,47 @@ void RecordAnswer::fail_field(std::size_t field, std::string_view text,
 
 namespace {
 
-// The angle with four decimals, as the dialogue writes it, without the
-// padding of its field.
-std::string_view angle_field(double angle, RecordAnswer& answer) noexcept {
-  answer.angle_text = format_fixed(angle, 0, 4);
-  return answer.angle_text.text();
+// Gives the record's line: its columns in the sheet's form, or its
+// failure.
+void give_values(std::span<const std::string_view> names, const RecordValues& values,
+                 const SheetForm& sheet, RecordAnswer& answer) noexcept {
+  if (values.failure != RecordFailure::none) return answer.fail({failure_reason(values.failure)});
+  std::string_view parts[kMaxSheetParts];
+  std::size_t count = 0;
+  std::size_t numbers = 0;
+  char* room = answer.name_room;
+  const auto add_number = [&](double value, Column column) {
+    parts[count++] = sheet_number(value, column_decimals(column), sheet.decimal_point,
+                                  answer.number_texts[numbers++]);
+  };
+  for (std::size_t i = 0; i < sheet.columns.count; ++i) {
+    if (count != 0) parts[count++] = sheet.separator_text();
+    const Column column = sheet.columns.items[i];
+    switch (column) {
+      case Column::names:
+        for (std::size_t n = 0; n < names.size(); ++n) {
+          if (n != 0) parts[count++] = sheet.separator_text();
+          parts[count++] = sheet_name(names[n], sheet.separator, room);
+        }
+        break;
+      case Column::angle:
+        add_number(values.angle, column);
+        break;
+      case Column::a1:
+        add_number(values.azimuth1, column);
+        break;
+      case Column::a2:
+        add_number(values.azimuth2, column);
+        break;
+      case Column::d1:
+        add_number(values.distance1, column);
+        break;
+      case Column::d2:
+        add_number(values.distance2, column);
+        break;
+    }
+  }
+  answer.give({parts, count});
 }
 
 enum class RecordFields {
@@ -158,8 +238,7 @@ RecordFields split_record(std::string_view line, const FileFormat& format,
   const SplitLine split = split_fields(line, format.separator, fields, answer.field_room);
   if (split.holds_no_data()) return RecordFields::no_data;
   if (split.error != FieldError::none) {
-    answer.count_text = integer_text(split.error_field);
-    answer.fail({"field ", answer.count_text.view(), ": ", field_error_reason(split.error)});
+    fail_for_fields(split, answer);
     return RecordFields::failed;
   }
   if (split.count != fields.size()) {
@@ -170,7 +249,7 @@ RecordFields split_record(std::string_view line, const FileFormat& format,
   return RecordFields::taken;
 }
 
-bool answer_coordinates(std::string_view line, const FileFormat& format,
+bool answer_coordinates(std::string_view line, const FileFormat& format, const SheetForm& sheet,
                         RecordAnswer& answer) noexcept {
   std::string_view texts[6];
   const RecordFields split =
@@ -185,16 +264,17 @@ bool answer_coordinates(std::string_view line, const FileFormat& format,
     }
     (i % 2 == 0 ? points[i / 2].x : points[i / 2].y) = coordinate.value;
   }
-  const RecordAngle result = angle_at_station(points[0], points[1], points[2]);
-  if (result.failure != RecordFailure::none) {
-    answer.fail({failure_reason(result.failure)});
-  } else {
-    answer.give({angle_field(result.angle, answer)});
-  }
+  give_values({}, record_values(points[0], points[1], points[2], sheet.columns), sheet, answer);
   return true;
 }
 
-// Fails the record for a name that gives no point: why, from the table.
+}  // namespace
+
+void fail_for_fields(const SplitLine& split, RecordAnswer& answer) noexcept {
+  answer.count_text = integer_text(split.error_field);
+  answer.fail({"field ", answer.count_text.view(), ": ", field_error_reason(split.error)});
+}
+
 void fail_for_name(std::string_view name, const PointTable& table, RecordAnswer& answer) noexcept {
   PointEntry entry;
   if (!table.lookup(name, entry)) return answer.fail({"Unknown point name \"", name, "\""});
@@ -214,8 +294,10 @@ void fail_for_name(std::string_view name, const PointTable& table, RecordAnswer&
   }
 }
 
-bool answer_names(std::string_view line, const FileFormat& format, const PointTable& table,
-                  RecordAnswer& answer) noexcept {
+namespace {
+
+bool answer_names(std::string_view line, const FileFormat& format, const SheetForm& sheet,
+                  const PointTable& table, RecordAnswer& answer) noexcept {
   std::string_view names[3];
   const RecordFields split =
       split_record(line, format, names, "Expected 3 point names, found ", answer);
@@ -228,20 +310,24 @@ bool answer_names(std::string_view line, const FileFormat& format, const PointTa
       return true;
     }
   }
-  const RecordAngle result = angle_at_station(*points[0], *points[1], *points[2]);
-  if (result.failure != RecordFailure::none) {
-    answer.fail({failure_reason(result.failure)});
-  } else {
-    answer.give({names[0], " ", names[1], " ", names[2], " ", angle_field(result.angle, answer)});
-  }
+  give_values(names, record_values(*points[0], *points[1], *points[2], sheet.columns), sheet,
+              answer);
   return true;
 }
 
 }  // namespace
 
 bool answer_record(std::string_view line, const ListJob& job, RecordAnswer& answer) noexcept {
-  if (job.points == nullptr) return answer_coordinates(line, job.format, answer);
-  return answer_names(line, job.format, *job.points, answer);
+  if (job.points == nullptr) return answer_coordinates(line, job.format, job.sheet, answer);
+  return answer_names(line, job.format, job.sheet, *job.points, answer);
+}
+
+void answer_target(std::string_view name, const ListJob& job, RecordAnswer& answer) noexcept {
+  const PlanePoint* const target = job.points->find(name);
+  if (target == nullptr) return fail_for_name(name, *job.points, answer);
+  const std::string_view names[] = {name};
+  give_values(names, record_values(job.station, *target, job.backsight, job.sheet.columns),
+              job.sheet, answer);
 }
 
 }  // namespace kat

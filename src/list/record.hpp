@@ -1,11 +1,14 @@
 // One record of a list: its answer, the line that stands for it in the
-// output (the angle, or why it has none). Pure functions, no I/O.
+// output (the columns asked for, or why it has none). Pure functions, no
+// I/O.
 //
 // A record fails as the dialogue would with the same six coordinates: the
 // first coordinate that is not a number or is beyond the double range, in
 // the order X0 Y0 X1 Y1 X2 Y2, then the first floating-point fault of the
 // computation, in the order differences 0->1, azimuth 0->1, differences
-// 0->2, azimuth 0->2, angle.
+// 0->2, azimuth 0->2, angle, distance 0->1, distance 0->2; the azimuths
+// and the angle are computed where any of them is shown, a distance where
+// it is shown.
 #pragma once
 
 #include <cstddef>
@@ -16,16 +19,24 @@
 #include "fixed_field.hpp"
 #include "list/fields.hpp"
 #include "list/point_table.hpp"
+#include "list/sheet.hpp"
 #include "short_text.hpp"
 
 namespace kat {
 
-// How the records of a job file are read.
+// How the records of a job file are read, and their lines written.
 struct ListJob {
   FileFormat format;
+  SheetForm sheet;
   // The coordinate list for records of point names, or nullptr for records
   // of six coordinates.
   const PointTable* points = nullptr;
+  // The setting-out form: each record's names are targets, each one the
+  // point 1 of its own record, whose point 0 is the station and point 2
+  // the backsight.
+  bool setting_out = false;
+  PlanePoint station{};
+  PlanePoint backsight{};
 };
 
 // The longest line a record has.
@@ -48,9 +59,8 @@ class RecordAnswer {
   // Why the record failed, as its message on standard error says it.
   std::span<const std::string_view> reason() const noexcept { return {message_, message_count_}; }
 
-  template <std::size_t Count>
-  void give(const std::string_view (&parts)[Count]) noexcept {
-    static_assert(Count <= kMaxParts);
+  // At most kMaxSheetParts parts.
+  void give(std::span<const std::string_view> parts) noexcept {
     failed_ = false;
     line_count_ = message_count_ = 0;
     for (const std::string_view part : parts) line_[line_count_++] = part;
@@ -64,14 +74,16 @@ class RecordAnswer {
   void fail_field(std::size_t field, std::string_view text, std::string_view reason) noexcept;
 
   // Room for the texts of numbers that the parts show.
-  FixedField angle_text;
+  FixedField number_texts[5];
   IntegerText count_text;
   IntegerText line_texts[2];
   // Room for the record's quoted fields that hold doubled quotes.
   char field_room[kMaxRecordLine];
+  // Room for the names shown in quotes.
+  char name_room[2 * kMaxRecordLine + 6];
 
  private:
-  static constexpr std::size_t kMaxParts = 8;
+  static constexpr std::size_t kMaxParts = kMaxSheetParts;
   static constexpr std::size_t kMaxMessagePrefix = 5;
   void fail(std::span<const std::string_view> prefix, const std::string_view* reason,
             std::size_t count) noexcept;
@@ -89,6 +101,16 @@ class RecordAnswer {
 // nothing but separators.
 bool answer_record(std::string_view line, const ListJob& job, RecordAnswer& answer) noexcept;
 
+// Fails the record for a line whose fields cannot be taken apart.
+void fail_for_fields(const SplitLine& split, RecordAnswer& answer) noexcept;
+
+// Fails the record for a name that gives no point of `table`: unknown,
+// defined differently twice, or on a line that cannot be read.
+void fail_for_name(std::string_view name, const PointTable& table, RecordAnswer& answer) noexcept;
+
+// Answers the record of the setting-out form for the target named `name`.
+void answer_target(std::string_view name, const ListJob& job, RecordAnswer& answer) noexcept;
+
 enum class RecordFailure {
   none,               // the record has its angle
   invalid_number,     // a coordinate's text is not a number
@@ -105,6 +127,20 @@ struct RecordAngle {
 // The angle at `station` from the direction to `target2` to the direction
 // to `target1`, with the dialogue's arithmetic.
 RecordAngle angle_at_station(PlanePoint station, PlanePoint target1, PlanePoint target2) noexcept;
+
+// What a record's columns show, each computed only where it is shown: the
+// azimuths and the angle all three where any of them is, so that a record
+// fails as the dialogue would; the distances from the same differences.
+struct RecordValues {
+  double angle = 0.0;
+  double azimuth1 = 0.0;
+  double azimuth2 = 0.0;
+  double distance1 = 0.0;
+  double distance2 = 0.0;
+  RecordFailure failure = RecordFailure::none;
+};
+RecordValues record_values(PlanePoint station, PlanePoint target1, PlanePoint target2,
+                           const OutputColumns& columns) noexcept;
 
 // The angle from six coordinate texts X0 Y0 X1 Y1 X2 Y2, each read with the
 // dialogue's number reader and the given decimal point, without groups.
