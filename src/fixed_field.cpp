@@ -39,12 +39,89 @@ void write_twenty_digits(std::uint64_t value, char* out) noexcept {
   write_four_digits(bottom % 10000, out + 16);
 }
 
+// The digits of `value` before `out`, the last digit at out[-1], and no
+// leading zero but a single one; returns where they begin.
+char* write_digits_before(std::uint64_t value, char* out) noexcept {
+  while (value >= 100) {
+    out -= 2;
+    std::copy_n(kDigitPairs + 2 * (value % 100), 2, out);
+    value /= 100;
+  }
+  if (value >= 10) {
+    out -= 2;
+    std::copy_n(kDigitPairs + 2 * value, 2, out);
+  } else {
+    *--out = static_cast<char>('0' + value);
+  }
+  return out;
+}
+
+constexpr std::uint64_t kIntegerPowers[20] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+
+// The field of the two stages' result, for a magnitude whose first stage
+// kept more decimals than the field shows: stage two on the integer
+// `significand`, which has `first_stage_decimals` decimals.
+void write_rounded(bool negative, std::uint64_t significand, int first_stage_decimals, int decimals,
+                   int width, char decimal_point, FixedField& field) noexcept {
+  // The next digit alone decides, half away from zero.
+  const std::uint64_t shown_and_next =
+      significand / kIntegerPowers[first_stage_decimals - decimals - 1];
+  const std::uint64_t shown = shown_and_next / 10 + (shown_and_next % 10 >= 5 ? 1 : 0);
+  const std::uint64_t integer_part = shown / kIntegerPowers[decimals];
+  std::uint64_t fraction = shown % kIntegerPowers[decimals];
+
+  char text[48];
+  char* const end = text + sizeof text;
+  char* start = end;
+  if (decimals > 0) {
+    for (int i = 0; i < decimals; ++i) {
+      *--start = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--start = decimal_point;
+  }
+  start = write_digits_before(integer_part, start);
+  if (negative) *--start = '-';
+  const auto length = static_cast<std::size_t>(end - start);
+  const auto field_width = static_cast<std::size_t>(width);
+  const std::size_t padding = length < field_width ? field_width - length : 0;
+  std::fill_n(field.bytes, padding, ' ');
+  std::copy(start, end, field.bytes + padding);
+  field.length = padding + length;
+}
+
+// The powers of ten that a double holds exactly.
+constexpr double kExactDoublePowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
-FixedField format_fixed(double value, int width, int decimals) noexcept {
+void format_fixed(double value, int width, int decimals, char decimal_point,
+                  FixedField& field) noexcept {
   width = std::clamp(width, 0, FixedField::kMaxWidth);
   decimals = std::clamp(decimals, 0, FixedField::kMaxDecimals);
-  FixedField field;
   const auto pad_and_copy = [&](std::string_view text) {
     const std::size_t padding = text.size() < static_cast<std::size_t>(width)
                                     ? static_cast<std::size_t>(width) - text.size()
@@ -55,17 +132,24 @@ FixedField format_fixed(double value, int width, int decimals) noexcept {
   };
   if (std::isnan(value)) {
     pad_and_copy("Nan");
-    return field;
+    return;
   }
   if (std::isinf(value)) {
     pad_and_copy(value < 0 ? "-Inf" : "+Inf");
-    return field;
+    return;
   }
 
   // Stage one: the magnitude as 18 significant digits, rounded to nearest.
   const long double magnitude = std::fabs(static_cast<long double>(value));
   int integer_digits = 1;
-  while (integer_digits < 32 && magnitude >= kSmallPowers[integer_digits]) ++integer_digits;
+  // Compared as doubles while the powers are exact ones: the same answer.
+  const double double_magnitude = std::fabs(value);
+  while (integer_digits < 23 && double_magnitude >= kExactDoublePowers[integer_digits]) {
+    ++integer_digits;
+  }
+  while (integer_digits >= 23 && integer_digits < 32 && magnitude >= kSmallPowers[integer_digits]) {
+    ++integer_digits;
+  }
   if (integer_digits == 32) {
     while (integer_digits < 309 && magnitude >= power_of_ten(integer_digits)) ++integer_digits;
   }
@@ -76,6 +160,12 @@ FixedField format_fixed(double value, int width, int decimals) noexcept {
   // The value is an integer below 2^63 once rounded, so converting it in
   // the current rounding mode changes nothing, and needs no change of mode.
   const auto significand = static_cast<std::uint64_t>(std::llrintl(std::rintl(scaled)));
+  const bool negative = std::signbit(value);
+  if (decimals < first_stage_decimals) {
+    write_rounded(negative, significand, first_stage_decimals, decimals, width, decimal_point,
+                  field);
+    return;
+  }
 
   // The decimal digits of that value, at least one of them before the point.
   char all_digits[20];
@@ -92,30 +182,17 @@ FixedField format_fixed(double value, int width, int decimals) noexcept {
   std::copy_n(all_digits + leading_zeros, significand_digits, digits + count);
   count += significand_digits;
   for (int i = first_stage_decimals; i < 0; ++i) digits[count++] = '0';
-  int point = count - fraction_digits;
+  const int point = count - fraction_digits;
 
-  // Stage two: keep `decimals` digits after the point; the next digit alone
-  // decides, rounding half away from zero, with the carry walked leftwards.
-  const int kept = point + decimals;
-  for (int i = count; i < kept; ++i) digits[i] = '0';
-  if (decimals < fraction_digits && digits[kept] >= '5') {
-    int i = kept - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {
-      std::copy_backward(digits, digits + kept, digits + kept + 1);
-      digits[0] = '1';
-      ++point;
-    }
-  }
+  // Stage two needs no rounding here: the field shows every decimal that
+  // stage one kept, and zeros after them.
   const int end = point + decimals;
+  for (int i = count; i < end; ++i) digits[i] = '0';
   int start = 0;
   while (start < point - 1 && digits[start] == '0') ++start;
 
   // The field in place: blanks, the sign, the integer digits, the point and
   // the decimals.
-  const bool negative = std::signbit(value);
   const auto length = static_cast<std::size_t>((negative ? 1 : 0) + (point - start) +
                                                (decimals > 0 ? 1 + decimals : 0));
   const auto field_width = static_cast<std::size_t>(width);
@@ -124,11 +201,10 @@ FixedField format_fixed(double value, int width, int decimals) noexcept {
   if (negative) *out++ = '-';
   out = std::copy(digits + start, digits + point, out);
   if (decimals > 0) {
-    *out++ = '.';
+    *out++ = decimal_point;
     std::copy(digits + point, digits + end, out);
   }
   field.length = padding + length;
-  return field;
 }
 
 }  // namespace kat

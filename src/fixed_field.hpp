@@ -29,6 +29,14 @@ struct FixedField {
 };
 
 // `width` is clamped to [0, kMaxWidth] and `decimals` to [0, kMaxDecimals].
-FixedField format_fixed(double value, int width, int decimals) noexcept;
+// The decimal mark is `decimal_point`.
+void format_fixed(double value, int width, int decimals, char decimal_point,
+                  FixedField& field) noexcept;
+
+inline FixedField format_fixed(double value, int width, int decimals) noexcept {
+  FixedField field;
+  format_fixed(value, width, decimals, '.', field);
+  return field;
+}
 
 }  // namespace kat

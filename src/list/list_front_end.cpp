@@ -239,9 +239,7 @@ class ListRun {
 
   void write_header(std::span<const std::string_view> names) noexcept {
     header_pending_ = false;
-    std::string_view parts[kMaxSheetParts];
-    const std::size_t count = sheet_header(job_.sheet, names, parts, answer_.name_room);
-    output_.write_line(std::span<const std::string_view>(parts, count));
+    output_.write_line({sheet_header(job_.sheet, names, answer_.line_room)});
   }
 
   void write_answer(std::string_view source, long long line_number) noexcept {

@@ -186,42 +186,38 @@ namespace {
 void give_values(std::span<const std::string_view> names, const RecordValues& values,
                  const SheetForm& sheet, RecordAnswer& answer) noexcept {
   if (values.failure != RecordFailure::none) return answer.fail({failure_reason(values.failure)});
-  std::string_view parts[kMaxSheetParts];
-  std::size_t count = 0;
-  std::size_t numbers = 0;
-  char* room = answer.name_room;
-  const auto add_number = [&](double value, Column column) {
-    parts[count++] = sheet_number(value, column_decimals(column), sheet.decimal_point,
-                                  answer.number_texts[numbers++]);
-  };
+  char* const line = answer.line_room;
+  char* out = line;
   for (std::size_t i = 0; i < sheet.columns.count; ++i) {
-    if (count != 0) parts[count++] = sheet.separator_text();
+    if (out != line) *out++ = sheet.separator;
     const Column column = sheet.columns.items[i];
+    double value = 0.0;
     switch (column) {
       case Column::names:
         for (std::size_t n = 0; n < names.size(); ++n) {
-          if (n != 0) parts[count++] = sheet.separator_text();
-          parts[count++] = sheet_name(names[n], sheet.separator, room);
+          if (n != 0) *out++ = sheet.separator;
+          out = write_sheet_name(names[n], sheet.separator, out);
         }
-        break;
+        continue;
       case Column::angle:
-        add_number(values.angle, column);
+        value = values.angle;
         break;
       case Column::a1:
-        add_number(values.azimuth1, column);
+        value = values.azimuth1;
         break;
       case Column::a2:
-        add_number(values.azimuth2, column);
+        value = values.azimuth2;
         break;
       case Column::d1:
-        add_number(values.distance1, column);
+        value = values.distance1;
         break;
       case Column::d2:
-        add_number(values.distance2, column);
+        value = values.distance2;
         break;
     }
+    out = write_sheet_number(value, column_decimals(column), sheet.decimal_point, out);
   }
-  answer.give({parts, count});
+  answer.give({line, static_cast<std::size_t>(out - line)});
 }
 
 enum class RecordFields {

@@ -59,11 +59,12 @@ class RecordAnswer {
   // Why the record failed, as its message on standard error says it.
   std::span<const std::string_view> reason() const noexcept { return {message_, message_count_}; }
 
-  // At most kMaxSheetParts parts.
-  void give(std::span<const std::string_view> parts) noexcept {
+  // The line, written in line_room.
+  void give(std::string_view line) noexcept {
     failed_ = false;
-    line_count_ = message_count_ = 0;
-    for (const std::string_view part : parts) line_[line_count_++] = part;
+    message_count_ = 0;
+    line_[0] = line;
+    line_count_ = 1;
   }
   template <std::size_t Count>
   void fail(const std::string_view (&reason)[Count]) noexcept {
@@ -73,17 +74,15 @@ class RecordAnswer {
   // Fails for the field numbered `field` (from 1), whose text is `text`.
   void fail_field(std::size_t field, std::string_view text, std::string_view reason) noexcept;
 
-  // Room for the texts of numbers that the parts show.
-  FixedField number_texts[5];
   IntegerText count_text;
   IntegerText line_texts[2];
   // Room for the record's quoted fields that hold doubled quotes.
   char field_room[kMaxRecordLine];
-  // Room for the names shown in quotes.
-  char name_room[2 * kMaxRecordLine + 6];
+  // Room for the line of a record that has its answer.
+  char line_room[sheet_line_room(kMaxRecordLine)];
 
  private:
-  static constexpr std::size_t kMaxParts = kMaxSheetParts;
+  static constexpr std::size_t kMaxParts = 8;
   static constexpr std::size_t kMaxMessagePrefix = 5;
   void fail(std::span<const std::string_view> prefix, const std::string_view* reason,
             std::size_t count) noexcept;
