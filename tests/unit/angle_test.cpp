@@ -105,6 +105,126 @@ TEST_F(Azimuth, InfiniteOverInfiniteRaisesInvalid) {
   EXPECT_EQ(raised(), FE_INVALID);
 }
 
+struct DistanceCase {
+  double dx, dy, expected;
+};
+
+using Distance = FaultFlags;
+
+TEST_F(Distance, ExactValues) {
+  const DistanceCase cases[] = {
+      {3, 4, 5},         {-3, 4, 5},       {3, -4, 5},
+      {-3, -4, 5},       {4, 3, 5},        {5, 12, 13},
+      {-8, 15, 17},      {20, -21, 29},    {7, 0, 7},
+      {-7, 0, 7},        {0, 7, 7},        {0, -7, 7},
+      {-0.0, -2.5, 2.5}, {0, 0, 0},        {-0.0, 0, 0},
+      {0, -0.0, 0},      {-0.0, -0.0, 0},  {0x1p-1074, 0, 0x1p-1074},
+      {kMax, 0, kMax},   {0, -kMax, kMax},
+  };
+  for (const DistanceCase& c : cases) {
+    const double actual = distance({c.dx, c.dy});
+    EXPECT_EQ(actual, c.expected) << c.dx << ", " << c.dy << ": " << std::hexfloat << actual;
+    EXPECT_FALSE(std::signbit(actual)) << c.dx << ", " << c.dy;
+  }
+  EXPECT_EQ(raised(), 0);
+}
+
+TEST_F(Distance, RoundedOnceFromExtended) {
+  // The expected bits are the true distance, correctly rounded to double,
+  // worked out in exact rational arithmetic (the differences' exact binary
+  // values, the integer square root of the sum of their squares scaled by
+  // 2^6000); the extended squares, sum and root, rounded to double at the
+  // end, give it too. Squares, sum and root each rounded to double give
+  // the neighbouring double for each of these.
+  const DistanceCase cases[] = {
+      {878.298, -237.592, 0x1.c6eeeea5e655ep+9},  // 909.8666579603848; doubles: ...5fp+9
+      {660.071, 340.611, 0x1.7362c236b9352p+9},   // 742.7715519337019; doubles: ...53p+9
+      {764.958, 692.395, 0x1.01f1f84c4b4ebp+10},  // 1031.7807799086975; doubles: ...eap+10
+      {423.18, -90.597, 0x1.b0c4e6613309fp+8},    // 432.7691403150183; doubles: ...9ep+8
+  };
+  for (const DistanceCase& c : cases) {
+    const double actual = distance({c.dx, c.dy});
+    EXPECT_EQ(actual, c.expected) << c.dx << ", " << c.dy << ": " << std::hexfloat << actual
+                                  << ", expected " << c.expected;
+    // The case tells the two ways apart.
+    volatile double dx = c.dx;
+    volatile double dy = c.dy;
+    const double square_x = dx * dx;
+    const double square_y = dy * dy;
+    EXPECT_NE(std::sqrt(square_x + square_y), c.expected) << c.dx << ", " << c.dy;
+  }
+  // Differences with no exact binary value, whose distance is the double
+  // nearest to the true one, as above.
+  const DistanceCase nearest[] = {
+      {0.3, 0.4, 0.5}, {0.1, -0.2, 0x1.c9f25c5bfeddap-3},  // 0.223606797749979
+  };
+  for (const DistanceCase& c : nearest) {
+    EXPECT_EQ(distance({c.dx, c.dy}), c.expected) << c.dx << ", " << c.dy;
+  }
+  EXPECT_EQ(raised(), 0);
+}
+
+TEST_F(Distance, SquaresBeyondTheDoubleRangeDoNotOverflow) {
+  // Each square leaves the double range (above about 1.8e308) but not the
+  // extended one. The inexact values are the true distance correctly
+  // rounded, worked out in exact rational arithmetic as above.
+  const DistanceCase cases[] = {
+      {0x3p660, 0x4p660, 0x5p660},  // about 2.4e199, exactly
+      {-0x3p660, 0x4p660, 0x5p660},
+      {1e200, 1e200, 0x1.d8f9811335b57p+664},       // 1.414213562373095e200
+      {-1e200, 3e200, 0x1.08669e596b4f8p+666},      // 3.1622776601683794e200
+      {1e154, -1e154, 0x1.0e0551a9edea1p+512},      // 1.414213562373095e154
+      {1.2e308, 1.2e308, 0x1.e3567198ec8bfp+1023},  // 1.697056274847714e308
+      {kMax, 0x1p-1074, kMax},
+  };
+  for (const DistanceCase& c : cases) {
+    const double actual = distance({c.dx, c.dy});
+    EXPECT_EQ(actual, c.expected) << c.dx << ", " << c.dy << ": " << std::hexfloat << actual
+                                  << ", expected " << c.expected;
+  }
+  EXPECT_EQ(raised(), 0);
+}
+
+TEST_F(Distance, BeyondTheDoubleRangeRaisesOverflow) {
+  const DistanceCase cases[] = {
+      {1.5e308, 1.5e308, kInf},
+      {-1.5e308, 1.5e308, kInf},
+      {kMax, kMax, kInf},
+      {-kMax, -0x1p1023, kInf},
+  };
+  for (const DistanceCase& c : cases) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(distance({c.dx, c.dy}), c.expected) << c.dx << ", " << c.dy;
+    EXPECT_EQ(raised(), FE_OVERFLOW) << c.dx << ", " << c.dy;
+  }
+}
+
+TEST_F(Distance, TinyDifferences) {
+  // Squares of subnormal differences (and of 1e-200) underflow to zero in
+  // doubles but not in extended. The inexact values are the true distance
+  // correctly rounded, worked out as above.
+  const DistanceCase cases[] = {
+      {1e-3, 1e-3, 0x1.72ba43fff3717p-10},      // 0.001414213562373095
+      {3e-3, -4e-3, 0.005},                     // 0x1.47ae147ae147bp-8
+      {1e-200, 1e-200, 0x1.151f68876f41p-664},  // 1.414213562373095e-200
+      {0x3p-1074, 0x4p-1074, 0x5p-1074},        // exactly
+      {-0x3p-1074, -0x4p-1074, 0x5p-1074},
+      {0x3p-1030, 0x4p-1030, 0x5p-1030},
+      {1e-310, 1e-310, 0x0.01a088b6bf34fp-1022},   // 1.4142135623731e-310
+      {3e-320, -4e-320, 0x0.0000000002788p-1022},  // 5e-320
+      {0x1p-1074, 0x1p-1074, 0x1p-1074},           // 1.414 units: one unit
+  };
+  for (const DistanceCase& c : cases) {
+    const double actual = distance({c.dx, c.dy});
+    EXPECT_EQ(actual, c.expected) << c.dx << ", " << c.dy << ": " << std::hexfloat << actual
+                                  << ", expected " << c.expected;
+  }
+  EXPECT_EQ(raised(), 0);
+  // In doubles the squares of the subnormal differences are zero.
+  volatile double tiny = 1e-310;
+  EXPECT_EQ(tiny * tiny, 0.0);
+}
+
 using DifferencesTest = FaultFlags;
 
 TEST_F(DifferencesTest, StoredAsDoubles) {

@@ -32,7 +32,21 @@ struct AcceptedCase {
   bool decimal_comma = false;
   const char* points_file = nullptr;
   std::vector<std::string_view> job_files = {};
+  std::vector<Column> columns = {};  // none: the form's own
+  const char* station = nullptr;
+  const char* backsight = nullptr;
+  bool header = false;
 };
+
+// A list option's value as given, or nullptr.
+void expect_value(const char* actual, const char* expected, const std::string& shown) {
+  if (expected == nullptr) {
+    EXPECT_EQ(actual, nullptr) << shown;
+  } else {
+    ASSERT_NE(actual, nullptr) << shown;
+    EXPECT_STREQ(actual, expected) << shown;
+  }
+}
 
 TEST(CommandLine, AcceptedLines) {
   const AcceptedCase cases[] = {
@@ -107,6 +121,72 @@ TEST(CommandLine, AcceptedLines) {
       // --help and --version answer all the same.
       {{"stray", "--version"}, FrontEnd::version},
       {{"stray", "-h"}, FrontEnd::help},
+      // The columns, by "--columns LIST" and "--columns=LIST", in their order.
+      {.arguments = {"--list", "--columns", "angle,d1"},
+       .front_end = FrontEnd::list,
+       .columns = {Column::angle, Column::d1}},
+      {.arguments = {"--list", "--columns=d2,a1"},
+       .front_end = FrontEnd::list,
+       .columns = {Column::d2, Column::a1}},
+      {.arguments = {"--columns", "a2", "job.txt"},
+       .front_end = FrontEnd::list,
+       .job_files = {"job.txt"},
+       .columns = {Column::a2}},
+      {.arguments = {"--columns=names,angle,a1,a2,d1,d2", "--points", "p.txt", "--list"},
+       .front_end = FrontEnd::list,
+       .points_file = "p.txt",
+       .columns = {Column::names, Column::angle, Column::a1, Column::a2, Column::d1, Column::d2}},
+      // The names column after --points or before it.
+      {.arguments = {"--list", "--points=p.txt", "--columns", "d1,names"},
+       .front_end = FrontEnd::list,
+       .points_file = "p.txt",
+       .columns = {Column::d1, Column::names}},
+      {.arguments = {"--header", "job.txt"},
+       .front_end = FrontEnd::list,
+       .job_files = {"job.txt"},
+       .header = true},
+      {.arguments = {"--list", "--header", "--decimal-comma"},
+       .front_end = FrontEnd::list,
+       .decimal_comma = true,
+       .header = true},
+      // The setting-out form, each way of giving the values, in either order.
+      {.arguments = {"--list", "--points", "p.txt", "--station", "S", "--backsight", "B"},
+       .front_end = FrontEnd::list,
+       .points_file = "p.txt",
+       .station = "S",
+       .backsight = "B"},
+      {.arguments = {"--backsight=B 1", "--station=St\xc5\x82", "--points=p.txt", "t.txt"},
+       .front_end = FrontEnd::list,
+       .points_file = "p.txt",
+       .job_files = {"t.txt"},
+       .station = "St\xc5\x82",
+       .backsight = "B 1"},
+      {.arguments = {"--station", "1001", "a.txt", "--backsight", "1002", "--points", "p.txt",
+                     "--columns", "names,d2", "--header", "b.txt"},
+       .front_end = FrontEnd::list,
+       .points_file = "p.txt",
+       .job_files = {"a.txt", "b.txt"},
+       .columns = {Column::names, Column::d2},
+       .station = "1001",
+       .backsight = "1002",
+       .header = true},
+      // A value is taken whatever it looks like; only the first "=" ends
+      // the name.
+      {.arguments = {"j.txt", "--points", "p", "--station", "--header", "--backsight", "-"},
+       .front_end = FrontEnd::list,
+       .points_file = "p",
+       .job_files = {"j.txt"},
+       .station = "--header",
+       .backsight = "-"},
+      {.arguments = {"--list", "--points=p", "--station=a=b", "--backsight", "--list"},
+       .front_end = FrontEnd::list,
+       .points_file = "p",
+       .station = "a=b",
+       .backsight = "--list"},
+      // --help and --version answer before the new options are judged.
+      {{"--station", "S", "--help"}, FrontEnd::help},
+      {{"--list", "--columns", "names", "--version"}, FrontEnd::version},
+      {{"--header", "-h"}, FrontEnd::help},
   };
   for (const AcceptedCase& c : cases) {
     const CommandLine command_line = parse(c.arguments);
@@ -125,6 +205,12 @@ TEST(CommandLine, AcceptedLines) {
     const std::vector<std::string_view> job_files(command_line.list.job_files.begin(),
                                                   command_line.list.job_files.end());
     EXPECT_EQ(job_files, c.job_files) << shown;
+    const OutputColumns& columns = command_line.list.columns;
+    EXPECT_EQ(std::vector<Column>(columns.items, columns.items + columns.count), c.columns)
+        << shown;
+    expect_value(command_line.list.station, c.station, shown);
+    expect_value(command_line.list.backsight, c.backsight, shown);
+    EXPECT_EQ(command_line.list.header, c.header) << shown;
   }
 }
 
@@ -194,6 +280,80 @@ TEST(CommandLine, UsageErrorsWithTheirSubject) {
       {{"--h"}, UsageError::unknown_option, "--h"},
       {{"--foo", "-h"}, UsageError::unknown_option, "--foo"},
       {{"--list", "--list", "-h"}, UsageError::repeated, "--list"},
+      // The new options' names are exact too.
+      {{"--list", "--column", "angle"}, UsageError::unknown_option, "--column"},
+      {{"--list", "--Columns=angle"}, UsageError::unknown_option, "--Columns"},
+      {{"--list", "--headers"}, UsageError::unknown_option, "--headers"},
+      {{"--list", "--stat", "S"}, UsageError::unknown_option, "--stat"},
+      // Missing values: the option last, or "=" with nothing after it.
+      {{"--list", "--columns"}, UsageError::missing_value, "--columns"},
+      {{"--list", "--columns="}, UsageError::missing_value, "--columns"},
+      {{"--list", "--points", "p", "--station"}, UsageError::missing_value, "--station"},
+      {{"--list", "--station=", "--backsight", "B"}, UsageError::missing_value, "--station"},
+      {{"--list", "--station", "S", "--backsight"}, UsageError::missing_value, "--backsight"},
+      {{"--list", "--backsight="}, UsageError::missing_value, "--backsight"},
+      {{"--header="}, UsageError::unwanted_value, "--header"},
+      {{"--list", "--header=yes"}, UsageError::unwanted_value, "--header"},
+      // Repeats, by either way of giving the value, and even with a value
+      // that could not be taken.
+      {{"--list", "--columns", "angle", "--columns", "d1"}, UsageError::repeated, "--columns"},
+      {{"--list", "--columns=angle", "--columns=angle"}, UsageError::repeated, "--columns"},
+      {{"--list", "--columns=angle", "--columns"}, UsageError::repeated, "--columns"},
+      {{"--list", "--columns=angle", "--columns", "xyz"}, UsageError::repeated, "--columns"},
+      {{"--list", "--station", "S", "--station=T"}, UsageError::repeated, "--station"},
+      {{"--list", "--backsight=B", "--backsight", "B"}, UsageError::repeated, "--backsight"},
+      {{"--list", "--header", "--header"}, UsageError::repeated, "--header"},
+      // A list of columns that cannot be taken, its item named.
+      {{"--list", "--columns", "xyz"}, UsageError::unknown_column, "xyz"},
+      {{"--list", "--columns=angle,xyz"}, UsageError::unknown_column, "xyz"},
+      {{"--list", "--columns", "angle,,d1"}, UsageError::unknown_column, ""},
+      {{"--list", "--columns", "Angle"}, UsageError::unknown_column, "Angle"},
+      {{"--list", "--columns", "--header"}, UsageError::unknown_column, "--header"},
+      {{"--list", "--columns=angle,angle"}, UsageError::repeated_column, "angle"},
+      {{"--list", "--columns", "d1,angle,d1"}, UsageError::repeated_column, "d1"},
+      // The list's options without --list or a job file; the first given
+      // is named.
+      {{"--columns", "angle"}, UsageError::needs_list, "--columns"},
+      {{"--columns=names"}, UsageError::needs_list, "--columns"},
+      {{"--header"}, UsageError::needs_list, "--header"},
+      {{"--header", "--columns", "angle"}, UsageError::needs_list, "--header"},
+      {{"--columns", "angle", "--header"}, UsageError::needs_list, "--columns"},
+      {{"--station", "S"}, UsageError::needs_list, "--station"},
+      {{"--backsight", "B", "--points", "p"}, UsageError::needs_list, "--backsight"},
+      {{"--points", "p", "--station", "S", "--backsight", "B"}, UsageError::needs_list, "--points"},
+      // --station and --backsight only together, the one given named.
+      {{"--list", "--points", "p", "--station", "S"}, UsageError::needs_pair, "--station"},
+      {{"--list", "--points", "p", "--backsight", "B"}, UsageError::needs_pair, "--backsight"},
+      {{"--list", "--points", "p", "--station", "--backsight", "B"},
+       UsageError::needs_pair,
+       "--station"},
+      // ... and only with --points, the first of the two named; the names
+      // column too.
+      {{"--list", "--station", "S", "--backsight", "B"}, UsageError::needs_points, "--station"},
+      {{"--list", "--backsight", "B", "--station", "S"}, UsageError::needs_points, "--backsight"},
+      {{"--list", "--columns", "names"}, UsageError::needs_points, "names"},
+      {{"--list", "--columns=angle,names,d1"}, UsageError::needs_points, "names"},
+      {{"names.txt", "--columns", "d1,names"}, UsageError::needs_points, "names"},
+      // The order: an argument that cannot be taken, from the left, first;
+      // then --list, the pairing, --points for the pair, for the names
+      // column.
+      {{"--station", "S", "--columns", "xyz"}, UsageError::unknown_column, "xyz"},
+      {{"--columns", "xyz", "--foo"}, UsageError::unknown_column, "xyz"},
+      {{"--foo", "--columns", "xyz"}, UsageError::unknown_option, "--foo"},
+      {{"--columns", "xyz", "--help"}, UsageError::unknown_column, "xyz"},
+      {{"--list", "--columns", "angle,angle", "--columns"}, UsageError::repeated_column, "angle"},
+      {{"--header", "--header", "--columns", "xyz"}, UsageError::repeated, "--header"},
+      {{"--columns", "names", "--station"}, UsageError::missing_value, "--station"},
+      {{"--columns", "names", "--station", "S"}, UsageError::needs_list, "--columns"},
+      {{"--station", "S", "--columns", "names"}, UsageError::needs_list, "--station"},
+      {{"--list", "--columns", "names", "--station", "S"}, UsageError::needs_pair, "--station"},
+      {{"--list", "--backsight", "B", "--columns", "names"}, UsageError::needs_pair, "--backsight"},
+      {{"--list", "--columns", "names", "--backsight", "B", "--station", "S"},
+       UsageError::needs_points,
+       "--backsight"},
+      {{"--list", "--columns=names", "--station=S", "--backsight=B"},
+       UsageError::needs_points,
+       "--station"},
   };
   for (const ErrorCase& c : cases) {
     const CommandLine command_line = parse(c.arguments);

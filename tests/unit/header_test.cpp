@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kat {
 namespace {
@@ -107,6 +108,98 @@ TEST(CoordinatesHeader, NoFieldANumber) {
   for (std::size_t i = 0; i <= kMaxHeaderFields; ++i) many += "a;";
   std::string room(many.size(), '\0');
   EXPECT_FALSE(is_coordinates_header(many, FileFormat{Separator::semicolon, '.'}, room));
+}
+
+// A coordinate list whose names a job's header line may hold.
+class NamesHeader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    long long first_line = 0;
+    points_.add("1001", {1, 1}, 1, first_line);
+    points_.add("Cel", {2, 2}, 2, first_line);
+    points_.add("Nr", {3, 3}, 3, first_line);
+    points_.add("Nr", {4, 4}, 4, first_line);  // ambiguous
+    points_.add_unreadable("St 2", 5);
+  }
+
+  bool header(std::string_view line, Separator separator) {
+    std::array<std::string_view, kMaxHeaderFields> fields;
+    std::string room(line.size(), '\0');
+    const SplitLine split = split_fields(line, separator, fields, room);
+    EXPECT_EQ(split.error, FieldError::none) << line;
+    return is_names_header(fields, split.count, points_);
+  }
+
+  PointTable points_;
+};
+
+TEST_F(NamesHeader, EveryFieldAHeadingAndNoneAPoint) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"Stanowisko;Cel 1;Cel 2", true},
+      {"STANOWISKO;CEL 1;CEL 2", true},
+      {"station;target1;target2", true},
+      {"Station;Target 1;Target 2", true},
+      {"St;cel1;cel2", true},
+      {"stn;Backsight", true},
+      {"Cel 12", true},
+      {"target", true},
+      {"Numer;Punkt;Pkt;Point;Name;Id", true},
+      {"nr 7", true},
+      {"nr1;pkt 2;ID3", true},
+      {"\"Cel 1\";\"Cel 2\"", true},
+      // The Polish word with and without its letter, in UTF-8 and in
+      // Windows-1250, small and capital.
+      {"Nawiazanie", true},
+      {"nawi\xc4\x85zanie", true},
+      {"NAWI\xc4\x84ZANIE", true},
+      {"Nawi\xb9zanie", true},
+      {"NAWI\xa5ZANIE", true},
+      {"Nawi\xc4\x85zanie 2", true},
+      // A field that is no heading.
+      {"Stanowisko;Cel;X", false},
+      {"Stanowisko;Uwagi", false},
+      {"Stanowiska", false},
+      {"Cele", false},
+      {"Cel 1a", false},
+      {"Cel-1", false},
+      {"Cel 1 2", false},
+      {"1", false},
+      {"Stanowisko;2", false},
+      {"Nawi\xc4zanie", false},
+      {"A;B;C", false},
+      {"1001;1002;1003", false},
+      // A field that is a point of the list, whatever it holds there.
+      {"Stanowisko;Cel", false},
+      {"Cel;Stanowisko", false},
+      {"Nr;Cel 1", false},
+      {"Stanowisko;St 2", false},
+      {"Stanowisko;St 3", true},
+      // Empty fields are skipped; a line of nothing else is no header.
+      {"Stanowisko;;Cel 2", true},
+      {";Cel 1;", true},
+      {";;", false},
+      {"\"\";\"\"", false},
+  };
+  for (const auto& [line, expected] : cases) {
+    EXPECT_EQ(header(line, Separator::semicolon), expected) << line;
+  }
+}
+
+TEST_F(NamesHeader, FieldsAsTheJobSeparatesThem) {
+  EXPECT_TRUE(header("Stanowisko\tCel 1\tCel 2", Separator::tab));
+  EXPECT_TRUE(header("Stanowisko Cel1 Cel2", Separator::blanks));
+  // Runs of blanks separate: "Cel" and "1" are two fields, and "1" no
+  // heading.
+  EXPECT_FALSE(header("Stanowisko Cel 1 Cel 2", Separator::blanks));
+  EXPECT_TRUE(header("Stanowisko,Cel 1,Cel 2", Separator::comma));
+}
+
+TEST_F(NamesHeader, ALineOfMoreFieldsThanLookedAtIsData) {
+  std::array<std::string_view, 3> fields = {"St", "Cel 1", "Cel 2"};
+  EXPECT_TRUE(is_names_header(fields, 3, points_));
+  EXPECT_TRUE(is_names_header(fields, 2, points_));
+  EXPECT_FALSE(is_names_header(fields, 4, points_));
+  EXPECT_FALSE(is_names_header(fields, 0, points_));
 }
 
 }  // namespace

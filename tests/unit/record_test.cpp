@@ -6,6 +6,8 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -183,6 +185,250 @@ TEST_F(Record, FaultLeftRaisedBeforeIsNotTheRecords) {
   result = angle_at_station({0, 0}, {10, 0}, {10, 10});
   EXPECT_EQ(result.failure, RecordFailure::none);
   EXPECT_EQ(result.angle, 350.0);
+}
+
+OutputColumns columns_of(std::string_view list) {
+  const ColumnsRead read = read_columns(list);
+  EXPECT_EQ(read.error, ColumnsError::none) << list;
+  return read.columns;
+}
+
+struct ValuesCase {
+  std::string_view columns;
+  PlanePoint station, target1, target2;
+  RecordFailure failure;
+};
+
+std::string shown(const ValuesCase& c) {
+  std::ostringstream text;
+  text << c.columns << ": " << c.station.x << ' ' << c.station.y << ' ' << c.target1.x << ' '
+       << c.target1.y << ' ' << c.target2.x << ' ' << c.target2.y;
+  return text.str();
+}
+
+// The failure of the first step that faults, in the order differences
+// 0->1, azimuth 0->1, differences 0->2, azimuth 0->2, angle, distance 0->1,
+// distance 0->2; the azimuths and the angle only where an angular column
+// is shown, each distance only where it is.
+TEST_F(Record, ValuesFailInTheOrderOfTheComputation) {
+  const PlanePoint far_west{-1.7e308, 0};
+  const PlanePoint far_east{1.7e308, 0};
+  const PlanePoint far{1.5e308, 1.5e308};
+  const ValuesCase cases[] = {
+      // A coincident target 1 (azimuth 0->1) before the overflowing
+      // differences 0->2, whichever angular column is shown.
+      {"angle", far_west, far_west, far_east, RecordFailure::invalid_operation},
+      {"a1", far_west, far_west, far_east, RecordFailure::invalid_operation},
+      {"a2", far_west, far_west, far_east, RecordFailure::invalid_operation},
+      {"d2,a2", far_west, far_west, far_east, RecordFailure::invalid_operation},
+      // Only distances: no azimuth, and the differences 0->2 overflow, though
+      // the distance 0->2 is not shown.
+      {"d1", far_west, far_west, far_east, RecordFailure::overflow},
+      {"d2", far_west, far_west, far_east, RecordFailure::overflow},
+      {"names,d1,d2", far_west, far_west, far_east, RecordFailure::overflow},
+      // Overflowing differences 0->1 before a coincident target 2.
+      {"angle", far_west, far_east, far_west, RecordFailure::overflow},
+      {"d2", far_west, far_east, far_west, RecordFailure::overflow},
+      // A distance beyond the double range, from differences that fit: after
+      // the angle, and only where that distance is shown.
+      {"angle,d1", {0, 0}, far, {0, 0}, RecordFailure::invalid_operation},
+      {"d1,a2", {0, 0}, far, {0, 0}, RecordFailure::invalid_operation},
+      {"d1", {0, 0}, far, {0, 0}, RecordFailure::overflow},
+      {"d1,d2", {0, 0}, far, {0, 0}, RecordFailure::overflow},
+      {"d2", {0, 0}, far, {0, 0}, RecordFailure::none},
+      {"angle", {0, 0}, far, {1, 0}, RecordFailure::none},
+      {"angle,a1,a2,d2", {0, 0}, far, {1, 0}, RecordFailure::none},
+      {"angle,d1", {0, 0}, far, {1, 0}, RecordFailure::overflow},
+      {"d2,d1", {0, 0}, {1, 0}, far, RecordFailure::overflow},
+      {"d1", {0, 0}, {1, 0}, far, RecordFailure::none},
+      {"names,a1,d2", {0, 0}, {1, 0}, far, RecordFailure::overflow},
+      // The angle fails as the dialogue's whatever angular column is shown.
+      {"a1", {5, 5}, {0, 1}, {5, 5}, RecordFailure::invalid_operation},
+      {"a2", {5, 5}, {5, 5}, {0, 1}, RecordFailure::invalid_operation},
+      {"names,a1,d1", {5, 5}, {0, 1}, {5, 5}, RecordFailure::invalid_operation},
+  };
+  for (const ValuesCase& c : cases) {
+    const RecordValues values =
+        record_values(c.station, c.target1, c.target2, columns_of(c.columns));
+    EXPECT_EQ(values.failure, c.failure) << shown(c);
+  }
+}
+
+TEST_F(Record, OnlyDistancesForATargetAtTheStation) {
+  const PlanePoint station{100, 200};
+  for (const std::string_view columns : {"d1", "names,d1", "d1,d2", "d2,names,d1"}) {
+    const RecordValues values = record_values(station, station, {103, 196}, columns_of(columns));
+    EXPECT_EQ(values.failure, RecordFailure::none) << columns;
+    EXPECT_EQ(values.distance1, 0.0) << columns;
+    EXPECT_FALSE(std::signbit(values.distance1)) << columns;
+  }
+  EXPECT_EQ(record_values(station, station, {103, 196}, columns_of("d1,d2")).distance2, 5.0);
+  EXPECT_EQ(record_values({0, 0}, {0, 1}, {0, 0}, columns_of("d2,d1")).distance2, 0.0);
+  EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO), 0);
+  // With an angular column the same record fails.
+  EXPECT_EQ(record_values(station, station, {103, 196}, columns_of("d1,a2")).failure,
+            RecordFailure::invalid_operation);
+}
+
+TEST_F(Record, AzimuthsAndAngleWheneverAnyOfThemIsShown) {
+  // Azimuths 50 (0->1) and 100 (0->2): the angle 350; distances 5 and 17.
+  const PlanePoint station{10, 20};
+  const PlanePoint target1{13, 23};
+  const PlanePoint target2{10, 37};
+  for (const std::string_view columns :
+       {"angle", "a1", "a2", "d1,a2", "names,a1,d2", "d2,d1,a2,a1,angle"}) {
+    const RecordValues values = record_values(station, target1, target2, columns_of(columns));
+    EXPECT_EQ(values.failure, RecordFailure::none) << columns;
+    EXPECT_EQ(values.azimuth1, 50.0) << columns;
+    EXPECT_EQ(values.azimuth2, 100.0) << columns;
+    EXPECT_EQ(values.angle, 350.0) << columns;
+  }
+  const RecordValues distances =
+      record_values(station, {13, 24}, {2, 35}, columns_of("d1,d2,angle"));
+  EXPECT_EQ(distances.failure, RecordFailure::none);
+  EXPECT_EQ(distances.distance1, 5.0);
+  EXPECT_EQ(distances.distance2, 17.0);
+  // A distance only where it is shown.
+  EXPECT_EQ(record_values(station, {13, 24}, {2, 35}, columns_of("d1")).distance2, 0.0);
+  EXPECT_EQ(record_values(station, {13, 24}, {2, 35}, columns_of("d2")).distance1, 0.0);
+  // The same angle as the dialogue's record gives.
+  const RecordAngle angle = angle_at_station(station, target1, target2);
+  EXPECT_EQ(angle.angle, 350.0);
+  EXPECT_EQ(angle.failure, RecordFailure::none);
+}
+
+// As for the angle: a flag raised before the record is not its own, nor
+// does it change which failure a failing record has.
+TEST_F(Record, ValuesFaultLeftRaisedBeforeIsNotTheRecords) {
+  const PlanePoint far{1.5e308, 1.5e308};
+  std::feraiseexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO);
+  RecordValues values = record_values({0, 0}, {3, 4}, {0, 0}, columns_of("d1"));
+  EXPECT_EQ(values.failure, RecordFailure::none);
+  EXPECT_EQ(values.distance1, 5.0);
+
+  std::feraiseexcept(FE_INVALID);
+  EXPECT_EQ(record_values({0, 0}, far, {1, 0}, columns_of("angle,d1")).failure,
+            RecordFailure::overflow);
+  // A failed record leaves nothing for the next one either.
+  values = record_values({0, 0}, {3, 4}, {0, 0}, columns_of("d1,d2"));
+  EXPECT_EQ(values.failure, RecordFailure::none);
+  EXPECT_EQ(values.distance1, 5.0);
+  EXPECT_EQ(values.distance2, 0.0);
+
+  std::feraiseexcept(FE_OVERFLOW);
+  EXPECT_EQ(record_values({0, 0}, far, {0, 0}, columns_of("a1,d1")).failure,
+            RecordFailure::invalid_operation);
+
+  std::feraiseexcept(FE_OVERFLOW | FE_INVALID);
+  values = record_values({0, 0}, {10, 0}, {10, 10}, columns_of("angle,d2"));
+  EXPECT_EQ(values.failure, RecordFailure::none);
+  EXPECT_EQ(values.angle, 350.0);
+  EXPECT_EQ(values.distance2, std::sqrt(200.0));
+}
+
+std::string joined(std::span<const std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
+// A coordinate list for the setting-out form.
+class Targets : public Record {
+ protected:
+  void SetUp() override {
+    Record::SetUp();
+    add("S", {100, 100});
+    add("B", {110, 100});     // the backsight: azimuth 0
+    add("T", {110, 110});     // azimuth 50
+    add("A;B", {100, 110});   // azimuth 100
+    add("C D", {90, 100});    // azimuth 200
+    add("Twin", {100, 100});  // the station's coordinates
+    add("Twice", {1, 1});
+    add("Twice", {2, 2});
+    table_.add_unreadable("Broken", 9);
+    job_.points = &table_;
+    job_.setting_out = true;
+    job_.station = {100, 100};
+    job_.backsight = {110, 100};
+    job_.sheet.one_name = true;
+  }
+
+  void add(std::string_view name, PlanePoint point) {
+    long long first_line = 0;
+    table_.add(name, point, ++line_, first_line);
+  }
+
+  std::string line_for(std::string_view target, std::string_view columns, char separator,
+                       char decimal_point) {
+    job_.sheet.columns = columns_of(columns);
+    job_.sheet.separator = separator;
+    job_.sheet.decimal_point = decimal_point;
+    answer_target(target, job_, answer_);
+    return joined(answer_.line());
+  }
+
+  PointTable table_;
+  ListJob job_;
+  RecordAnswer answer_;
+  long long line_ = 0;
+};
+
+struct TargetCase {
+  std::string_view target;
+  std::string_view columns;
+  char separator;
+  char decimal_point;
+  std::string_view line;
+};
+
+TEST_F(Targets, LinesOfTheSettingOutForm) {
+  const TargetCase cases[] = {
+      {"T", "names,angle,d1", ' ', '.', "T 50.0000 14.142"},
+      {"T", "names,angle,d1", ';', ',', "T;50,0000;14,142"},
+      {"T", "names,angle,d1", '\t', '.', "T\t50.0000\t14.142"},
+      {"B", "names,angle,d1", ' ', '.', "B 0.0000 10.000"},
+      {"C D", "names,angle,d1", ' ', '.', "\"C D\" 200.0000 10.000"},
+      {"C D", "names,angle,d1", ';', '.', "C D;200.0000;10.000"},
+      {"A;B", "names,angle,d1", ';', ',', "\"A;B\";100,0000;10,000"},
+      {"A;B", "names,angle,d1", ' ', ',', "A;B 100,0000 10,000"},
+      // Any columns: a1 to the target, a2 to the backsight, d2 to it.
+      {"T", "a2,a1,d2,names", ';', ',', "0,0000;50,0000;10,000;T"},
+      {"T", "d1", ' ', '.', "14.142"},
+      // A target at the station: no angle, but a distance.
+      {"Twin", "names,d1", ';', ',', "Twin;0,000"},
+      {"S", "names,d1,d2", ' ', '.', "S 0.000 10.000"},
+      {"S", "names,angle,d1", ';', '.', "ERROR: Invalid floating point operation"},
+      {"Twin", "a1", ';', '.', "ERROR: Invalid floating point operation"},
+      {"X", "names,angle,d1", ';', '.', "ERROR: Unknown point name \"X\""},
+      {"Twice", "names,angle,d1", ';', '.',
+       "ERROR: Point \"Twice\" defined differently on lines 7 and 8 of the coordinate list"},
+      {"Broken", "names,d1", ' ', '.',
+       "ERROR: Point \"Broken\" is on line 9 of the coordinate list, which cannot be read"},
+  };
+  for (const TargetCase& c : cases) {
+    EXPECT_EQ(line_for(c.target, c.columns, c.separator, c.decimal_point), c.line)
+        << c.target << " with " << c.columns;
+    EXPECT_EQ(answer_.failed(), c.line.starts_with("ERROR: ")) << c.target;
+    if (answer_.failed()) {
+      EXPECT_EQ("ERROR: " + joined(answer_.reason()), c.line) << c.target;
+    }
+  }
+}
+
+TEST_F(Targets, FailedFieldsNameTheField) {
+  SplitLine split;
+  split.count = 2;
+  split.empty = false;
+  split.error = FieldError::unclosed_quote;
+  split.error_field = 2;
+  fail_for_fields(split, answer_);
+  EXPECT_TRUE(answer_.failed());
+  EXPECT_EQ(joined(answer_.line()), "ERROR: field 2: No closing quote");
+  EXPECT_EQ(joined(answer_.reason()), "field 2: No closing quote");
+  split.error = FieldError::text_after_quote;
+  split.error_field = 13;
+  fail_for_fields(split, answer_);
+  EXPECT_EQ(joined(answer_.line()), "ERROR: field 13: Text after the closing quote");
 }
 
 struct CoordinateCase {
