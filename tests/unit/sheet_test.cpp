@@ -10,12 +10,6 @@
 namespace kat {
 namespace {
 
-std::string joined(const std::string_view* parts, std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += parts[i];
-  return text;
-}
-
 TEST(SheetSeparator, AsTheJobsFieldsAreSeparated) {
   EXPECT_EQ(sheet_separator(Separator::semicolon), ';');
   EXPECT_EQ(sheet_separator(Separator::tab), '\t');
@@ -60,43 +54,31 @@ TEST(SheetName, QuotedWhereTheSeparatorOrAQuoteWouldBreakTheField) {
       {"", ' ', ""},
   };
   for (const NameCase& c : cases) {
-    std::vector<char> room(2 * c.name.size() + 2, '\x7f');
-    char* moved = room.data();
-    const std::string_view written = sheet_name(c.name, c.separator, moved);
+    // One byte beyond the most a name takes, which must stay untouched.
+    std::vector<char> room(2 * c.name.size() + 3, '\x7f');
+    char* const end = write_sheet_name(c.name, c.separator, room.data());
     const std::string shown = std::string(c.name) + " with '" + c.separator + "'";
-    EXPECT_EQ(written, c.written) << shown;
-    if (written.size() == c.name.size()) {
-      // As it is: the name's own bytes, and no room taken.
-      EXPECT_EQ(written.data(), c.name.data()) << shown;
-      EXPECT_EQ(moved, room.data()) << shown;
-    } else {
-      // Quoted: written at the room, which is moved past it.
-      EXPECT_EQ(written.data(), room.data()) << shown;
-      EXPECT_EQ(moved, room.data() + written.size()) << shown;
-    }
+    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), c.written)
+        << shown;
+    EXPECT_EQ(*end, '\x7f') << shown;
   }
 }
 
-TEST(SheetName, NamesWrittenOneAfterAnotherKeepTheirBytes) {
+TEST(SheetName, NamesWrittenOneAfterAnother) {
   char room[64];
-  char* moved = room;
-  const std::string_view first = sheet_name("A;B", ';', moved);
-  const std::string_view plain = sheet_name("C", ';', moved);
-  const std::string_view second = sheet_name("\"D\"", ';', moved);
-  EXPECT_EQ(first, "\"A;B\"");
-  EXPECT_EQ(plain, "C");
-  EXPECT_EQ(second, "\"\"\"D\"\"\"");
-  EXPECT_EQ(moved, room + first.size() + second.size());
+  char* out = write_sheet_name("A;B", ';', room);
+  out = write_sheet_name("C", ';', out);
+  out = write_sheet_name("\"D\"", ';', out);
+  EXPECT_EQ(std::string_view(room, static_cast<std::size_t>(out - room)), "\"A;B\"C\"\"\"D\"\"\"");
 }
 
 TEST(SheetName, NothingButQuotesFillsTheRoomItIsGiven) {
   // The most room a name takes: each byte doubled, and two quotes.
   const std::string name(40, '"');
   std::vector<char> room(2 * name.size() + 2);
-  char* moved = room.data();
-  const std::string_view written = sheet_name(name, ';', moved);
-  EXPECT_EQ(written, std::string(2 * name.size() + 2, '"'));
-  EXPECT_EQ(moved, room.data() + room.size());
+  char* const end = write_sheet_name(name, ';', room.data());
+  EXPECT_EQ(end, room.data() + room.size());
+  EXPECT_EQ(std::string(room.begin(), room.end()), std::string(2 * name.size() + 2, '"'));
 }
 
 struct NumberCase {
@@ -136,11 +118,12 @@ TEST(SheetNumber, RoundedAsTheDialoguesResultWithTheSheetsMark) {
       {-2.5, 3, ',', "-2,500"},
   };
   for (const NumberCase& c : cases) {
-    FixedField field;
-    const std::string_view text = sheet_number(c.value, c.decimals, c.decimal_point, field);
-    EXPECT_EQ(text, c.text) << c.value << " with " << c.decimals << " decimals and '"
-                            << c.decimal_point << "'";
-    EXPECT_EQ(text.data(), field.bytes) << c.value;
+    char room[FixedField::kCapacity + 1];
+    room[c.text.size()] = '\x7f';
+    char* const end = write_sheet_number(c.value, c.decimals, c.decimal_point, room);
+    EXPECT_EQ(std::string_view(room, static_cast<std::size_t>(end - room)), c.text)
+        << c.value << " with " << c.decimals << " decimals and '" << c.decimal_point << "'";
+    EXPECT_EQ(room[c.text.size()], '\x7f') << c.value;
   }
 }
 
@@ -195,23 +178,11 @@ TEST(SheetHeader, NamesTheColumns) {
     sheet.columns = read.columns;
     sheet.separator = c.separator;
     sheet.one_name = c.one_name;
-    std::string_view parts[kMaxSheetParts];
     char room[256];
-    const std::size_t count = sheet_header(sheet, c.names, parts, room);
-    EXPECT_EQ(joined(parts, count), c.line) << c.columns;
+    const std::string_view line = sheet_header(sheet, c.names, room);
+    EXPECT_EQ(line, c.line) << c.columns;
+    EXPECT_EQ(line.data(), room) << c.columns;
   }
-}
-
-TEST(SheetHeader, EveryColumnFillsTheLinesParts) {
-  SheetForm sheet;
-  sheet.columns = read_columns("names,angle,a1,a2,d1,d2").columns;
-  sheet.separator = ';';
-  std::string_view parts[kMaxSheetParts];
-  char room[8];
-  EXPECT_EQ(sheet_header(sheet, {}, parts, room), kMaxSheetParts);
-  EXPECT_EQ(parts[0], "station");
-  EXPECT_EQ(parts[1], ";");
-  EXPECT_EQ(parts[kMaxSheetParts - 1], "d2");
 }
 
 }  // namespace
