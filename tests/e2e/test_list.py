@@ -200,9 +200,19 @@ def padded(line, length):
     return line + b" " * (length - len(line))
 
 
-# Two records and their angles.
+# Two records and their angles; the first's as --decimal-comma writes it.
 RECORD, ANGLE = b"100 100 110 110 110 100", b"50.0000"
 RECORD_350, ANGLE_350 = b"0 0 10 0 10 10", b"350.0000"
+ANGLE_COMMA = b"50,0000"
+
+
+def with_decimal_comma(line):
+    """An output line ending in an angle written with a decimal point (as
+    the dialogue and a run without --decimal-comma write it), the angle
+    written with a decimal comma instead, as --decimal-comma writes it."""
+    match = re.fullmatch(rb"(.*?[0-9]+)\.([0-9]{4})", line)
+    assert match, "no angle at the end of %r" % (line,)
+    return match[1] + b"," + match[2]
 
 
 def mixed_records(count):
@@ -933,34 +943,36 @@ class ListRecords(ListTest):
             with self.subTest(name + ", from a file"):
                 self.assertResult(run_with_file_input(data, arguments=["--list"]), results)
 
-    # record -> what it gives with --decimal-comma, and without it. Each
-    # comes between two records of the same file, whose first line decides
-    # its separator (a semicolon if the record holds one, else blanks), so
-    # that a comma is read in a number and never as a separator here.
+    # record -> what it gives with --decimal-comma, which writes the angle
+    # with a decimal comma too, and without it. Each comes between two
+    # records of the same file, whose first line decides its separator (a
+    # semicolon if the record holds one, else blanks), so that a comma is
+    # read in a number and never as a separator here.
     DECIMAL_COMMA = [
-        (b"0;0;10,0;10,0;10,0;0,0", ANGLE, bad_field(3, b"10,0")),
-        (b"100,0 100,00 110, 110 110 100", ANGLE, bad_field(1, b"100,0")),
-        (b"0 0 10 1,0 10 0", b"6.3451", bad_field(4, b"1,0")),
-        (b"0 0 ,5e1 ,5E+1 1,e1 0", ANGLE, bad_field(3, b",5e1")),
-        (b"-0,0 +0, 10 10 10 0", ANGLE, bad_field(1, b"-0,0")),
+        (b"0;0;10,0;10,0;10,0;0,0", ANGLE_COMMA, bad_field(3, b"10,0")),
+        (b"100,0 100,00 110, 110 110 100", ANGLE_COMMA, bad_field(1, b"100,0")),
+        (b"0 0 10 1,0 10 0", b"6,3451", bad_field(4, b"1,0")),
+        (b"0 0 ,5e1 ,5E+1 1,e1 0", ANGLE_COMMA, bad_field(3, b",5e1")),
+        (b"-0,0 +0, 10 10 10 0", ANGLE_COMMA, bad_field(1, b"-0,0")),
         (b"0 0 , 0 10 0", Fails(INVALID_OP), bad_field(3, b",")),  # "," alone is 0, as "." is
         (b"0 0 10 10 10 0.0", bad_field(6, b"0.0"), ANGLE),
         (b"0 0 12.5 12.5 10 0", bad_field(3, b"12.5"), ANGLE),
         (b"0 0 10 1,2,3 10 0", bad_field(4, b"1,2,3"), bad_field(4, b"1,2,3")),
         (b"1,5;2,5", Fails(found(2)), Fails(found(2))),
         (b"1,5 2,5 1 1 1 1e400", bad_field(6, b"1e400", OVERFLOW), bad_field(1, b"1,5")),
-        (b"0;0;1 000,5;1 000,5;1 000,5;0", ANGLE, bad_field(3, b"1 000,5")),
-        (b"0 0 10 10 10 0", ANGLE, ANGLE),
+        (b"0;0;1 000,5;1 000,5;1 000,5;0", ANGLE_COMMA, bad_field(3, b"1 000,5")),
+        (b"0 0 10 10 10 0", ANGLE_COMMA, ANGLE),
     ]
 
     def test_decimal_comma(self):
-        for arguments, column in [(["--list", "--decimal-comma"], 1),
-                                  (["--decimal-comma", "--list"], 1), (["--list"], 2)]:
+        for arguments, column, angle in [(["--list", "--decimal-comma"], 1, ANGLE_COMMA),
+                                         (["--decimal-comma", "--list"], 1, ANGLE_COMMA),
+                                         (["--list"], 2, ANGLE)]:
             for case in self.DECIMAL_COMMA:
                 with self.subTest(arguments=arguments, record=case[0]):
                     around = RECORD.replace(b" ", b";" if b";" in case[0] else b" ")
-                    data, results = numbered([(around, ANGLE), (case[0], case[column]),
-                                              (around, ANGLE)])
+                    data, results = numbered([(around, angle), (case[0], case[column]),
+                                              (around, angle)])
                     self.assertResult(run(data, arguments=arguments), results)
 
 
@@ -975,8 +987,10 @@ class AgreesWithDialogue(ListTest):
     (`field 3 "abc": Invalid numeric input`). Then the same with
     --decimal-comma, for the records whose texts hold no comma, with each
     "." made ",": the dialogue's answer is the one it gave to the texts
-    with the point. Under a runner (Wine), where every run takes a tenth of
-    a second, fewer records are drawn."""
+    with the point, its angle (which the dialogue always writes with a
+    point) written with a decimal comma, as the list writes it then; its
+    failures unchanged. Under a runner (Wine), where every run takes a
+    tenth of a second, fewer records are drawn."""
 
     SEED = 20240615
     COUNT, COUNT_UNDER_A_RUNNER = 300, 60
@@ -1027,7 +1041,8 @@ class AgreesWithDialogue(ListTest):
         self.assertListAgrees(self.answered())
 
     def test_same_answers_with_the_decimal_comma(self):
-        with_comma = [([text.replace(".", ",") for text in texts], answer)
+        with_comma = [([text.replace(".", ",") for text in texts],
+                       answer if isinstance(answer, Fails) else with_decimal_comma(answer))
                       for texts, answer in self.answered()
                       if not any("," in text for text in texts)]
         self.assertListAgrees(with_comma, "--decimal-comma")
@@ -1067,18 +1082,39 @@ NAMED = [
     (b"S1 P1 S1", Fails(INVALID_OP)),
     (b"S1 P1 P2", b"S1 P1 P2 50.0000"),
 ]
-# Jobs of names in each separator: a job of names has no header.
+# Jobs of names in each separator, and the output separated as the job is:
+# a semicolon for a semicolon job, a tab for a tab job, a blank for a job of
+# blanks or commas. A job of names has a header only where each of its
+# first line's fields is a heading: "Nr X Y" is none.
 NAMED_FILES = [
     ("semicolons", b"S1;P1;P2\n S1 ; P3;P4 \n;;\nS1;P1\n",
-     [b"S1 P1 P2 50.0000", b"S1 P3 P4 300.0000", (4, found_names(2))]),
+     [b"S1;P1;P2;50.0000", b"S1;P3;P4;300.0000", (4, found_names(2))]),
     ("tabs", b"S1\tP1\tP2\nS1\tP3 \t P4\n\t\t\nS1\t\tP2\n",
-     [b"S1 P1 P2 50.0000", b"S1 P3 P4 300.0000", (4, unknown(b""))]),
+     [b"S1\tP1\tP2\t50.0000", b"S1\tP3\tP4\t300.0000", (4, unknown(b""))]),
     ("commas", b"S1,P1,P2\r\nS1 , P3,P4\r\n", [b"S1 P1 P2 50.0000", b"S1 P3 P4 300.0000"]),
     ("quoted names", b'"S1";"P1";P2\n"S1";"P 1";"P2"\n"S1;P1";P2;P1\n',
-     [b"S1 P1 P2 50.0000", (2, unknown(b"P 1")), (3, unknown(b"S1;P1"))]),
+     [b"S1;P1;P2;50.0000", (2, unknown(b"P 1")), (3, unknown(b"S1;P1"))]),
     ("a broken quote", b'S1;"P1;P2\n', [(1, b"field 2: No closing quote")]),
     ("no header", b"Nr X Y\nS1 P1 P2\n", [(1, unknown(b"Nr")), b"S1 P1 P2 50.0000"]),
     ("names that are numbers, no header", b"10 S1 P2\n", [b"10 S1 P2 350.0000"]),
+]
+# A list of commas whose names hold separators, blanks and quotes: "A;B",
+# "T<tab>U" and the point P1's coordinates, "say ""hi""", "a b" and "q""q"
+# P2's, so that each record below gives 50.0000.
+QUOTED_POINTS = (b'S1,100,100\nP1,110,110\nP2,110,100\n"A;B",110,110\n"T\tU",110,110\n'
+                 b'"say ""hi""",110,100\n"a b",110,100\n"q""q",110,100\n')
+# Jobs of these names -> their output lines: in semicolon and tab output a
+# name that holds the separator or a quote is written in quotes, its quotes
+# doubled; in blank output (a job of commas), one that holds a blank or a
+# tab; every other name as it is.
+QUOTED_NAMES = [
+    ("semicolons", b'S1;"A;B";"say ""hi"""\nS1;"T\tU";"a b"\nS1;P1;"q""q"\n',
+     [b'S1;"A;B";"say ""hi""";50.0000', b"S1;T\tU;a b;50.0000", b'S1;P1;"q""q";50.0000']),
+    ("tabs", b'S1\t"T\tU"\t"a b"\nS1\t"A;B"\t"q""q"\nS1\tA;B\tsay "hi"\n',
+     [b'S1\t"T\tU"\ta b\t50.0000', b'S1\tA;B\t"q""q"\t50.0000',
+      b'S1\tA;B\t"say ""hi"""\t50.0000']),
+    ("commas", b'S1,P1,"a b"\nS1,"T\tU","say ""hi"""\nS1,"A;B","q""q"\n',
+     [b'S1 P1 "a b" 50.0000', b'S1 "T\tU" "say ""hi""" 50.0000', b'S1 A;B q"q 50.0000']),
 ]
 # Lists that give S1, P1 and P2 their coordinates in the record "S1 P1 P2".
 LIST_FORMS = [
@@ -1141,6 +1177,12 @@ class ListOfPoints(ListTest):
         for name, data, results in NAMED_FILES:
             with self.subTest(name):
                 self.assertResult(self.run_points(data, POINTS), results)
+
+    def test_names_quoted_in_the_output(self):
+        for name, data, results in QUOTED_NAMES:
+            with self.subTest(name):
+                self.assertResult(self.run_points(data, QUOTED_POINTS, name="punkty.csv"),
+                                  results)
 
     def test_ways_to_name_the_file(self):
         path = self.write_file(self.folder, "dane/osnowa.txt", POINTS)
@@ -1297,10 +1339,10 @@ class ListOfPoints(ListTest):
     def test_decimal_comma_in_the_list(self):
         for name, points, messages, result in [
                 ("blanks", b"S1 100,0 100,0\nP,1 110,0 110\nP2 110 100,00 0.5\n", [],
-                 b"S1 P,1 P2 50.0000"),
+                 b"S1 P,1 P2 50,0000"),
                 ("semicolons, digit groups and quotes",
                  b'Nr;X;Y\nS1;1\xa0000,0;"1 000"\nP,1;1 010,0;1 010\nP2;"1 010";1\xc2\xa0000,00\n',
-                 [], b"S1 P,1 P2 50.0000"),
+                 [], b"S1 P,1 P2 50,0000"),
                 ("a point in a number", b"S1 100,0 100,0\nP,1 110.0 110\nP2 110 100\n",
                  [b'kat: punkty.txt:2: field 2 "110.0": ' + INVALID], (1, unreadable(b"P,1", 2))),
                 ("a point in a number on the first line",
@@ -1433,8 +1475,8 @@ class JobFiles(ListTest):
                                            self.expected_run(["b.csv"])))
 
     def test_jobs_of_names(self):
-        """With a coordinate list, every job file holds names; the list's
-        messages come first."""
+        """With a coordinate list, every job file holds names, and its output
+        is separated as that file is; the list's messages come first."""
         self.write_file(self.folder, "punkty.txt", POINTS + b"P9 x 1\n")
         self.write_file(self.folder, "n1.txt", b"S1 P1 P2\nS1 P9 P2\n")
         self.write_file(self.folder, "n2.csv", b"S1;P3;P4\nS1;P7\n")
@@ -1445,7 +1487,7 @@ class JobFiles(ListTest):
                 expected([b"S1 P1 P2 50.0000", (2, unreadable(b"P9", 10))], source=b"n1.txt",
                          messages=[b'kat: punkty.txt:10: field 2 "x": ' + INVALID]),
                 expected([b"S1 P2 P1 350.0000"]),
-                expected([b"S1 P3 P4 300.0000", (2, found_names(2))], source=b"n2.csv")))
+                expected([b"S1;P3;P4;300.0000", (2, found_names(2))], source=b"n2.csv")))
 
     def test_file_names_beyond_ascii(self):
         """A job file in a folder whose names hold letters beyond ASCII,
@@ -1501,7 +1543,7 @@ class Escaping(ListTest):
             run(job, arguments=["--points", "punkty.txt", "-"], cwd=self.folder),
             expected([(1, unknown(b"P\t1")), (2, unknown(b"P1\r")), (3, unknown(b"P1\x00")),
                       (4, unreadable(b"P6", 4)), (5, unreadable(b"P\x017", 5)),
-                      (6, defined_differently(b"P\t8", 6, 7)), b"S1 P1 P2 50.0000"],
+                      (6, defined_differently(b"P\t8", 6, 7)), b"S1;P1;P2;50.0000"],
                      messages=[b'kat: punkty.txt:4: field 2 "x\\x1B": ' + INVALID,
                                b'kat: punkty.txt:5: field 2 "x": ' + INVALID]))
 
@@ -1544,10 +1586,12 @@ PLAIN_NAMES = ["--points", "punkty.txt", "stanowiska.txt"]
 PLAIN_COORDINATES = ["katy.txt"]
 
 
-def plain_lines(count, angle_only=False):
+def plain_lines(count, angle_only=False, decimal_comma=False):
     """The output lines of the first count records of stanowiska.txt, each
-    with the index of its plain line."""
-    return [(STATION_ANGLES[i] if angle_only else named(i), i) for i in range(count)]
+    with the index of its plain line; with decimal_comma, the angles
+    written with a decimal comma, as --decimal-comma writes them."""
+    lines = [(STATION_ANGLES[i] if angle_only else named(i), i) for i in range(count)]
+    return [(with_decimal_comma(line), i) for line, i in lines] if decimal_comma else lines
 
 
 def _field_failures(source, line_numbers, texts):
@@ -1560,10 +1604,10 @@ FIXTURES = [
     # or None)], standard error's lines, exit status
     ("a spreadsheet's list in Windows-1250",
      ["--decimal-comma", "--points", "punkty-1250.csv", "stanowiska.txt"], PLAIN_NAMES,
-     plain_lines(6), [], 0),
+     plain_lines(6, decimal_comma=True), [], 0),
     ("a spreadsheet's list in UTF-8 with a byte-order mark",
      ["--decimal-comma", "--points", "punkty-utf8.csv", "stanowiska.txt"], PLAIN_NAMES,
-     plain_lines(6), [], 0),
+     plain_lines(6, decimal_comma=True), [], 0),
     ("a list of commas", ["--points", "punkty-en.csv", "stanowiska.txt"], PLAIN_NAMES,
      plain_lines(6), [], 0),
     ("a total station's list: 2001 measured twice alike, 2003 twice apart",
@@ -1577,7 +1621,7 @@ FIXTURES = [
      ["--points", "punkty-razem.txt", "stanowiska.txt"], PLAIN_NAMES, plain_lines(6),
      [b"kat: punkty-razem.txt:11: Expected a name, X and Y, found 1 field"], 1),
     ("a spreadsheet's job of coordinates", ["--decimal-comma", "katy-arkusz.csv"],
-     PLAIN_COORDINATES, plain_lines(6, angle_only=True), [], 0),
+     PLAIN_COORDINATES, plain_lines(6, angle_only=True, decimal_comma=True), [], 0),
     ("a job ending in 0x1A", ["katy-1a.txt"], PLAIN_COORDINATES,
      plain_lines(3, angle_only=True), [], 0),
     ("two jobs ending in 0x1A joined", ["katy-1a-srodek.txt"], PLAIN_COORDINATES,
@@ -1632,7 +1676,8 @@ class FixtureFiles(ListTest):
                                  (text(*(line for line, _ in lines)), text(*errors), status))
 
     def test_same_angles_as_the_plain_files(self):
-        """Each line with an angle is the plain run's line for its record."""
+        """Each line with an angle is the plain run's line for its record,
+        its angle with a decimal comma in a run with --decimal-comma."""
         plain = {}
         for arguments in (PLAIN_NAMES, PLAIN_COORDINATES):
             out, err, status = self.run_in_files(arguments)
@@ -1645,8 +1690,9 @@ class FixtureFiles(ListTest):
                 out = self.run_in_files(arguments)[0].split(eol())[:-1]
                 self.assertEqual(len(out), len(lines))
                 indexes = [index for _, index in lines]
+                mark = with_decimal_comma if "--decimal-comma" in arguments else (lambda line: line)
                 self.assertEqual([line for line, index in zip(out, indexes) if index is not None],
-                                 [plain[tuple(plain_arguments)][index] for index in indexes
+                                 [mark(plain[tuple(plain_arguments)][index]) for index in indexes
                                   if index is not None])
 
     def plain_coordinates(self):
