@@ -24,16 +24,25 @@ bool names_point(std::string_view field) noexcept {
   return false;
 }
 
-// A heading of a job of point names, its number taken away.
+// A heading of a job of point names: a word, or a word, a blank and a
+// number ("Cel 2"). Short words that a point's name could begin with
+// (St1, Nr3) are headings only alone.
 bool names_a_job_column(std::string_view field) noexcept {
-  while (!field.empty() && field.back() >= '0' && field.back() <= '9') field.remove_suffix(1);
-  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
   if (names_point(field)) return true;
+  for (const std::string_view name : {"st", "stn"}) {
+    if (equal_ignoring_case(field, name)) return true;
+  }
+  std::string_view word = field;
+  while (!word.empty() && word.back() >= '0' && word.back() <= '9') word.remove_suffix(1);
+  if (word.size() != field.size()) {
+    if (word.size() < 2 || word.back() != ' ') return false;
+    word.remove_suffix(1);
+  }
   // "ą" in UTF-8 and in Windows-1250, small and capital.
   for (const std::string_view name :
-       {"stanowisko", "st", "stn", "station", "cel", "target", "backsight", "nawiazanie",
-        "nawi\xc4\x85zanie", "nawi\xc4\x84zanie", "nawi\xb9zanie", "nawi\xa5zanie"}) {
-    if (equal_ignoring_case(field, name)) return true;
+       {"stanowisko", "station", "cel", "target", "punkt", "point", "numer", "backsight",
+        "nawiazanie", "nawi\xc4\x85zanie", "nawi\xc4\x84zanie", "nawi\xb9zanie", "nawi\xa5zanie"}) {
+    if (equal_ignoring_case(word, name)) return true;
   }
   return false;
 }

@@ -57,10 +57,11 @@ bool is_coordinates_header(std::string_view line, const FileFormat& format,
 // Whether a job of point names' first line holding data, split into its
 // first `fields` of `count`, is a header: when no field is a name of
 // `points`, and each field but the empty ones is a heading, such as a
-// spreadsheet's column of stations or targets has: Stanowisko, St, Stn,
-// Station, Cel, Target, Nawiązanie, Backsight, or a word naming a point's
-// column (Nr, Numer, Punkt, Pkt, Name, Id, Point), in any letter case,
-// optionally followed by a number ("Cel 1", "Cel2").
+// spreadsheet's column of stations or targets has, in any letter case:
+// Stanowisko, Station, Cel, Target, Nawiązanie, Backsight, Punkt, Point
+// or Numer, each alone or followed by a blank and a number ("Cel 1"); or
+// St, Stn, Nr, Pkt, Name or Id alone. A name such as St1 or Cel2 is a
+// point's, never a heading.
 bool is_names_header(std::span<const std::string_view> fields, std::size_t count,
                      const PointTable& points) noexcept;
 

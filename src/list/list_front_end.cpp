@@ -239,7 +239,9 @@ class ListRun {
 
   void write_header(std::span<const std::string_view> names) noexcept {
     header_pending_ = false;
-    output_.write_line({sheet_header(job_.sheet, names, answer_.line_room)});
+    // Room of its own: the header is written before a record's line,
+    // which the answer's room holds.
+    output_.write_line({sheet_header(job_.sheet, names, header_room_)});
   }
 
   void write_answer(std::string_view source, long long line_number) noexcept {
@@ -267,6 +269,7 @@ class ListRun {
   bool any_failed_ = false;
   bool header_pending_ = false;  // --header, and no line written yet
   char one_name_separator_ = ' ';
+  char header_room_[sheet_line_room(kMaxRecordLine)];
   // The fields of a job's first line holding data, or of a line of targets.
   std::string_view fields_[kMaxHeaderFields];
   std::string_view targets_[kMaxRecordLine + 1];

@@ -137,15 +137,21 @@ TEST_F(NamesHeader, EveryFieldAHeadingAndNoneAPoint) {
   const std::pair<std::string_view, bool> cases[] = {
       {"Stanowisko;Cel 1;Cel 2", true},
       {"STANOWISKO;CEL 1;CEL 2", true},
-      {"station;target1;target2", true},
       {"Station;Target 1;Target 2", true},
-      {"St;cel1;cel2", true},
+      {"St;cel;cel", true},
       {"stn;Backsight", true},
       {"Cel 12", true},
       {"target", true},
       {"Numer;Punkt;Pkt;Point;Name;Id", true},
-      {"nr 7", true},
-      {"nr1;pkt 2;ID3", true},
+      {"Punkt 1;numer 2;POINT 3", true},
+      // A word and a number with no blank between, or a short word and a
+      // number, name points as often as columns: St1, Cel2, Nr 3.
+      {"station;target1;target2", false},
+      {"St;cel1;cel2", false},
+      {"st1;st2;st3", false},
+      {"nr 7", false},
+      {"nr1;pkt 2;ID3", false},
+      {"Stanowisko;St 3", false},
       {"\"Cel 1\";\"Cel 2\"", true},
       // The Polish word with and without its letter, in UTF-8 and in
       // Windows-1250, small and capital.
@@ -173,7 +179,6 @@ TEST_F(NamesHeader, EveryFieldAHeadingAndNoneAPoint) {
       {"Cel;Stanowisko", false},
       {"Nr;Cel 1", false},
       {"Stanowisko;St 2", false},
-      {"Stanowisko;St 3", true},
       // Empty fields are skipped; a line of nothing else is no header.
       {"Stanowisko;;Cel 2", true},
       {";Cel 1;", true},
@@ -187,7 +192,7 @@ TEST_F(NamesHeader, EveryFieldAHeadingAndNoneAPoint) {
 
 TEST_F(NamesHeader, FieldsAsTheJobSeparatesThem) {
   EXPECT_TRUE(header("Stanowisko\tCel 1\tCel 2", Separator::tab));
-  EXPECT_TRUE(header("Stanowisko Cel1 Cel2", Separator::blanks));
+  EXPECT_TRUE(header("Stanowisko Target Backsight", Separator::blanks));
   // Runs of blanks separate: "Cel" and "1" are two fields, and "1" no
   // heading.
   EXPECT_FALSE(header("Stanowisko Cel 1 Cel 2", Separator::blanks));
