@@ -32,9 +32,10 @@ DLL_CHARACTERISTICS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT"]
 # stripped kat.exe 106,496 bytes, where it was 73,728 without. With the
 # list front end it was about 99,800 bytes, and with the files that
 # spreadsheets save, job files as arguments and the console window that
-# waits it is 115,712 bytes; the bound is a tenth above, so that such a
-# buffer still fails it.
-MAX_PROGRAM_SIZE = 128000
+# waits it was 115,712 bytes, and with the output's columns, distances,
+# setting-out form and header it is about 128,500; the bound is a tenth
+# above, so that such a buffer still fails it.
+MAX_PROGRAM_SIZE = 140000
 
 
 def crlf(text):
