@@ -22,7 +22,6 @@ run, are those of test_kat.py in this folder, from harness.py beside it.
 
 import os
 import random
-import re
 import sys
 from fractions import Fraction
 from math import isqrt
@@ -97,8 +96,8 @@ def fields_of(value):
     """The fields that the dialogue's field writer may write for the double
     value (a Fraction) with three decimals: the value rounded to three
     decimals, or from 15 integer digits on to 18 significant digits; where
-    it lies within 1e-9 m of a midpoint of that rounding (or, for values
-    beyond a million kilometres, within 2^-62 of itself, the writer's own
+    it lies within 1e-9 m of a midpoint of that rounding, or within 2^-62
+    of itself where that is more (beyond 4.6e9 m: the writer's own
     extended arithmetic), either neighbour."""
     whole = value.numerator // value.denominator
     digits = len(str(whole))
@@ -178,6 +177,9 @@ COORDINATES = {b"S": (b"1000", b"2000"), b"B": (b"1060", b"2080"), b"N": (b"1010
 FAULTY_LIST = STATION_LIST + b"U;abc;1\n"
 FAULTY_LIST_MESSAGE = b'kat: punkty.csv:13: field 2 "abc": ' + INVALID
 SETTING_OUT = ["--points", "punkty.csv", "--station", "S", "--backsight", "B"]
+# The angles of records of three names of STATION_LIST, found once:
+# {(station, target 1, target 2): angle}.
+ANGLES_OF_NAMES = {}
 
 
 class SheetTest(ListTest):
@@ -199,16 +201,20 @@ class SheetTest(ListTest):
         self.assertTrue(out == b"" or out.endswith(eol()), out[-40:])
         return out.split(eol())[:-1]
 
-    def angles_of_names(self, records, *options):
-        """The angle of each record of three names, from a job of blanks
-        with the default columns (the names and the angle)."""
-        out, err, status = self.kat(b"".join(b" ".join(r) + b"\n" for r in records),
-                                    "--points", "punkty.csv", "-", *options)
-        self.assertEqual((err, status), (b"", 0))
-        lines = self.lines_of(out)
-        self.assertEqual([line.rsplit(b" ", 1)[0] for line in lines],
-                         [b" ".join(r) for r in records])
-        return [line.rsplit(b" ", 1)[1] for line in lines]
+    def angles_of_names(self, records):
+        """The angle of each record of three names of STATION_LIST, from a
+        job of blanks with the default columns (the names and the angle);
+        each record is run once in the whole test run."""
+        missing = [record for record in dict.fromkeys(records) if record not in ANGLES_OF_NAMES]
+        if missing:
+            out, err, status = self.kat(b"".join(b" ".join(r) + b"\n" for r in missing),
+                                        "--points", "punkty.csv", "-")
+            self.assertEqual((err, status), (b"", 0))
+            lines = self.lines_of(out)
+            self.assertEqual([line.rsplit(b" ", 1)[0] for line in lines],
+                             [b" ".join(r) for r in missing])
+            ANGLES_OF_NAMES.update(zip(missing, (line.rsplit(b" ", 1)[1] for line in lines)))
+        return [ANGLES_OF_NAMES[record] for record in records]
 
     def sheet_lines(self, targets, separator=b";", station=b"S", backsight=b"B"):
         """The default lines for the targets: the target, its angle from
@@ -262,9 +268,9 @@ class Columns(SheetTest):
 
     def test_records_of_coordinates(self):
         for columns, lines in self.SIX_COORDINATES:
-            for spelling in ([], ["--columns", columns], ["--columns=%s" % columns]):
-                if columns is None and spelling:
-                    continue
+            spellings = ([["--columns", columns], ["--columns=" + columns]] if columns
+                         else [[]])
+            for spelling in spellings:
                 with self.subTest(arguments=spelling):
                     self.assertEqual(self.kat(self.COORDINATES, "--list", *spelling),
                                      expected(lines))
@@ -531,12 +537,13 @@ class SettingOut(SheetTest):
         for arguments, messages in self.STATION_ERRORS:
             points = "faulty.csv" if "U" in str(arguments) else "punkty.csv"
             with self.subTest(arguments=arguments):
-                result = run_with_file_input(b"T1\n", arguments=["--points", points, *arguments],
+                result = run_with_file_input(b"T1\n", arguments=["--list", "--points", points,
+                                                                *arguments],
                                              cwd=self.folder)
                 messages = [m.replace(b"punkty.csv", points.encode()) for m in messages]
                 self.assertEqual(result, (b"", text(*messages), 1, 0))
-                self.assertEqual(self.kat(b"", "--points", points, *arguments, "job.txt",
-                                          job_txt=b"T1\n"),
+                # A job file is not even opened: this one is missing.
+                self.assertEqual(self.kat(b"", "--points", points, *arguments, "brak.txt"),
                                  (b"", text(*messages), 1))
 
     def test_targets_that_fail(self):
@@ -626,20 +633,22 @@ class Separators(SheetTest):
                     expected([b"T1" + written + b"100.000", b"T3" + written + b"50.000"]))
 
     # A list of semicolons whose names hold a separator, a quote or a blank.
-    QUOTED_LIST = (b'S1;100;100\n"A;B";110;110\n"say ""hi""";110;100\nP 1;70;140\n'
+    QUOTED_LIST = (b'S1;100;100\n"A;B";110;110\n"say""hi""";110;100\n"P ""1""";110;100\n'
+                   b'P 1;70;140\n'
                    b'"P,1";100;80\n"T\tab";70;140\n')
     # job -> its lines
     QUOTING = [
-        ("semicolons", b'S1;"A;B";"say ""hi"""\nS1;P 1;"P,1"\nS1;"T\tab";P,1\n',
-         [b'S1;"A;B";"say ""hi""";50.0000', b"S1;P 1;P,1;240.9666",
+        ("semicolons", b'S1;"A;B";"say""hi"""\nS1;P 1;"P,1"\nS1;"T\tab";P,1\n',
+         [b'S1;"A;B";"say""hi""";50.0000', b"S1;P 1;P,1;240.9666",
           b"S1;T\tab;P,1;240.9666"]),
         # The first line of a job of tabs holds no semicolon, nor one of
         # commas a semicolon or a tab: that line tells the separator.
-        ("tabs", b'S1\t"T\tab"\tP,1\nS1\t"A;B"\t"say ""hi"""\n',
-         [b'S1\t"T\tab"\tP,1\t240.9666', b'S1\tA;B\t"say ""hi"""\t50.0000']),
-        ("commas", b'S1,P 1,"P,1"\nS1,"A;B","say ""hi"""\nS1,"T\tab","P,1"\n',
-         [b'S1 "P 1" P,1 240.9666', b'S1 A;B say "hi" 50.0000',
-          b'S1 "T\tab" P,1 240.9666']),
+        ("tabs", b'S1\t"T\tab"\tP,1\nS1\t"A;B"\t"say""hi"""\n',
+         [b'S1\t"T\tab"\tP,1\t240.9666', b'S1\tA;B\t"say""hi"""\t50.0000']),
+        ("commas", b'S1,P 1,"P,1"\nS1,"A;B","say""hi"""\nS1,"T\tab","P,1"\n'
+                   b'S1,"A;B","P ""1"""\n',
+         [b'S1 "P 1" P,1 240.9666', b'S1 A;B say"hi" 50.0000',
+          b'S1 "T\tab" P,1 240.9666', b'S1 A;B "P ""1""" 50.0000']),
     ]
 
     def test_quoted_names(self):
@@ -652,11 +661,11 @@ class Separators(SheetTest):
                                  expected(lines))
 
     def test_error_lines_stay_whole(self):
-        job = b'S1;"X;Y";P2\nS1;P1;P2;P3\nS1;"A;B";"say ""hi"""\n'
+        job = b'S1;"X;Y";P2\nS1;P1;P2;P3\nS1;"A;B";"say""hi"""\n'
         self.assertEqual(self.kat(job, "--points", "q.csv", "-", "--columns", "names,d1",
                                   q_csv=self.QUOTED_LIST),
                          expected([(1, unknown(b"X;Y")), (2, b"Expected 3 point names, found 4"),
-                                   b'S1;"A;B";"say ""hi""";14.142']))
+                                   b'S1;"A;B";"say""hi""";14.142']))
         self.assertEqual(self.kat(b"1;2;3\n0;0;0;0;0;0\n", "--list", "--columns", "d1,angle"),
                          expected([(1, b"Expected 6 numbers, found 3"), (2, INVALID_OP)]))
 
