@@ -703,14 +703,15 @@ class Header(SheetTest):
     # (with --header and the default columns), or None when it is a record.
     FIRST_LINES = [
         (b"Stanowisko;Cel 1;Cel 2", b"Stanowisko;Cel 1;Cel 2"),
-        (b"station;TARGET1;Target 2", b"station;TARGET1;Target 2"),
+        (b"station;TARGET;Target 2", b"station;TARGET;Target 2"),
         (b'"Stanowisko";"Cel 1";"Cel 2"', b"Stanowisko;Cel 1;Cel 2"),
-        (b"STN;Cel12;cel 3;Nr", b"STN;Cel12;cel 3"),
+        (b"STN;Cel 12;cel 3;Nr", b"STN;Cel 12;cel 3"),
         (b"Nr;Numer;Punkt\r", b"Nr;Numer;Punkt"),
         (b"point;name;id", b"point;name;id"),
         (b"ID;Nawiazanie;Backsight", b"ID;Nawiazanie;Backsight"),
         (b"st;cel;nawi\xc4\x85zanie", b"st;cel;nawi\xc4\x85zanie"),   # UTF-8
         (b"st;cel;NAWI\xb9ZANIE", b"st;cel;NAWI\xb9ZANIE"),            # Windows-1250
+        (b"Stanowisko;Cel;NAWI\xc4\x84ZANIE", b"Stanowisko;Cel;NAWI\xc4\x84ZANIE"),  # capital
     ]
     # A first line that is a record, and its failure.
     NOT_HEADERS = [
@@ -719,7 +720,11 @@ class Header(SheetTest):
         (b"Stanowisko;Cel 1a;Cel 2", unknown(b"Stanowisko")),
         (b"Stanowisko;Cel-1;Cel 2", unknown(b"Stanowisko")),
         (b"Stan;Cel;Cel", unknown(b"Stan")),
-        (b"Stanowisko;Cel;NAWI\xc4\x84ZANIE", unknown(b"Stanowisko")),  # not ASCII: not folded
+        # A number right after a word, or after a short word: a point's
+        # name as often as a heading.
+        (b"station;TARGET1;Target 2", unknown(b"station")),
+        (b"St1;St2;St3", unknown(b"St1")),
+        (b"Stanowisko;Nr 2;Cel", unknown(b"Stanowisko")),
     ]
 
     def test_header_line_of_a_job_of_names(self):
