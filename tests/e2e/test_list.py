@@ -8,9 +8,9 @@ and pseudo-terminals, on files as spreadsheets and instruments leave them
 and standard error and its exit status are compared.
 
 Usage:
-    python3 tests/e2e/test_list.py --kat build/kat --kat-version 1.2.0
+    python3 tests/e2e/test_list.py --kat build/kat --kat-version 1.3.0
     python3 tests/e2e/test_list.py --kat build-windows/kat.exe \\
-        --runner build-windows/wine-run --kat-version 1.2.0
+        --runner build-windows/wine-run --kat-version 1.3.0
 The options --kat, --runner and --platform, and the way the program is
 run, are those of the dialogue's tests (test_kat.py in this folder, see
 there), from harness.py beside it. --kat-version is the version
