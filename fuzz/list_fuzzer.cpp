@@ -785,9 +785,8 @@ std::string number_text(std::string_view text, bool decimal_comma) {
 
 // The earlier line's answer, with several columns or the angle alone.
 std::string earlier_line(const Case& c) {
-  if (!c.columns.on || c.earlier.measures[0].empty()) {
-    return number_text(c.earlier.output, c.decimal_comma);
-  }
+  if (c.earlier.measures[0].empty()) return std::string(c.earlier.output);  // an ERROR line
+  if (!c.columns.on) return number_text(c.earlier.output, c.decimal_comma);
   std::string line;
   for (const std::string_view item : c.columns.items) {
     const auto measure = std::find(std::begin(kMeasures), std::end(kMeasures), item);
@@ -885,6 +884,7 @@ long double grads_apart(long double a, long double b) {
 // an empty text.
 std::string check_columns_line(std::string_view line, const Case& c, const Outcome& outcome,
                                const Directions& directions) {
+  if (line.starts_with("ERROR: ")) return "a record fails whose values are all in range";
   const std::string_view apart = output_separator(c.kind);
   std::vector<std::string_view> fields;
   for (std::size_t start = 0;;) {
