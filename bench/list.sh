@@ -30,6 +30,14 @@
 #   point names  kat --list --points on the name records, against kat
 #                --list on the same angles; reading the list alone (empty
 #                standard input); its peak memory, which holds the list
+#   columns      kat --list --columns angle,a1,a2,d1,d2 on the records,
+#                against kat --list (the angle alone) in the same runs: the
+#                least CPU time of each and their ratio (the aim: at most
+#                1.3); its angles must be kat --list's
+#
+# bench/check_distances.py KAT checks every distance of the same records
+# (kat --list --columns d1,d2) against the exact distance, correctly
+# rounded; KAT_BENCH_LIST_CHECK=1 runs it here, at the end, on this job.
 #
 # KAT_BENCH_BUILD sets the build directory; KAT_BENCH_LIST_RECORDS the
 # number of records and points (1000000). KAT_BENCH_PREVIOUS names another
@@ -44,6 +52,7 @@ build=${KAT_BENCH_BUILD:-$root/build-bench}
 runs=${KAT_BENCH_LIST_RUNS:-3}
 count=${KAT_BENCH_LIST_RECORDS:-1000000}
 previous=${KAT_BENCH_PREVIOUS:-}
+check_distances=${KAT_BENCH_LIST_CHECK:-0}
 work=$build/bench-list
 big_size=200000000  # bytes of the large input, at least
 
@@ -59,9 +68,17 @@ big=$work/records-repeated.txt
 remove_data() { rm -f "$work"/*.txt; }
 trap remove_data EXIT
 
-# This kat must know --list.
+# This kat must know --list and --columns.
 if [ "$(printf '100 100 110 110 110 100\n' | "$kat" --list 2>&1)" != 50.0000 ]; then
   echo "$kat does not answer 50.0000 to 'kat --list' on 100 100 110 110 110 100" >&2
+  exit 1
+fi
+all_columns=angle,a1,a2,d1,d2
+expected_columns='50.0000 50.0000 0.0000 14.142 10.000'
+if [ "$(printf '100 100 110 110 110 100\n' | "$kat" --list --columns "$all_columns" 2>&1)" != \
+  "$expected_columns" ]; then
+  echo "$kat does not answer '$expected_columns' to 'kat --list --columns $all_columns'" \
+    "on 100 100 110 110 110 100" >&2
   exit 1
 fi
 
@@ -94,6 +111,7 @@ for line in sys.stdin:
 
 # What each measured name runs, and on which standard input.
 kat_command=("$kat" --list)
+columns_command=("$kat" --list --columns "$all_columns")
 points_command=("$kat" --list --points "$points")
 load_command=("$kat" --list --points "$points")
 awk_command=(mawk "$awk_program")
@@ -101,8 +119,8 @@ python_command=(python3 -c "$python_program")
 big_command=("$kat" --list)
 previous_command=("$previous" --list)
 previous_points_command=("$previous" --list --points "$points")
-declare -A input=([kat]=$records [points]=$names [load]=/dev/null [awk]=$records
-  [python]=$records [big]=$big [previous]=$records [previous_points]=$names)
+declare -A input=([kat]=$records [columns]=$records [points]=$names [load]=/dev/null
+  [awk]=$records [python]=$records [big]=$big [previous]=$records [previous_points]=$names)
 
 # measure NAME: one run of NAME, standard output to $work/NAME.out.txt;
 # appends "NAME wall-seconds cpu-seconds peak-KiB" to the measurements.
@@ -133,7 +151,7 @@ echo "  machine        $(machine); load average at the start $(cut -d' ' -f1-3 /
 echo
 
 : >"$work/measurements"
-order=(kat points awk python load)
+order=(kat columns points awk python load)
 [ -z "$previous" ] || order+=(previous previous_points)
 for ((run = 0; run < runs; ++run)); do
   for ((i = 0; i < ${#order[@]}; ++i)); do
@@ -144,7 +162,7 @@ measure big
 
 # The outputs: every line there, the same angles in both of kat's forms.
 lines() { wc -l <"$1"; }
-names_to_check=(kat awk python points)
+names_to_check=(kat columns awk python points)
 [ -z "$previous" ] || names_to_check+=(previous previous_points)
 for name in "${names_to_check[@]}"; do
   [ "$(lines "$work/$name.out.txt")" -eq "$count" ] ||
@@ -158,10 +176,12 @@ differing() {  # differing FILE: the lines of FILE unlike those of kat's output,
     END { if (n) print n, "(first: line " first ")"; else print 0 }'
 }
 cut -d' ' -f4 "$work/points.out.txt" >"$work/points-angles.txt"
+cut -d' ' -f1 "$work/columns.out.txt" >"$work/columns-angles.txt"
 {
   echo "differ awk $(differing "$work/awk.out.txt")"
   echo "differ python $(differing "$work/python.out.txt")"
   echo "differ points $(differing "$work/points-angles.txt")"
+  echo "differ columns $(differing "$work/columns-angles.txt")"
   [ -z "$previous" ] || echo "differ previous $(differing "$work/previous.out.txt")"
   [ -z "$previous" ] || cmp -s "$work/points.out.txt" "$work/previous_points.out.txt" ||
     echo "differ previous_points yes"
@@ -227,9 +247,23 @@ print(f"  lines unlike those of the six coordinates (the same angles): {facts['d
 print(f"  peak memory {best('points')[2]:,} KiB (the list alone {best('load')[2]:,} KiB)")
 print()
 
+print("Several columns (kat --list --columns angle,a1,a2,d1,d2 against kat --list, the angle")
+print(f"  alone; least CPU time, user + system, of {runs} runs each)")
+for name, label in (("kat", "angle alone"), ("columns", "five columns")):
+    cpus = ", ".join(f"{cpu:.2f}" for _, cpu, _ in measured[name])
+    print(f"  {label:<14} {best(name)[1]:6.2f} s CPU, {best(name)[0]:6.3f} s wall"
+          f"   (CPU of the runs: {cpus} s)")
+ratio_cpu = best('columns')[1] / best('kat')[1]
+print(f"  five columns / angle alone   {ratio_cpu:.2f} x CPU time"
+      f" ({'within' if ratio_cpu <= 1.3 else 'beyond'} the aim of 1.3 x),"
+      f" {best('columns')[0] / best('kat')[0]:.2f} x wall time")
+print(f"  angles unlike those of kat --list: {facts['differ']['columns']}")
+print()
+
 print(f"Summary (least wall and CPU time of {runs} runs; load average at the end {facts['load']})")
 print(f"  {'program':<34} {'wall s':>8} {'CPU s':>7} {'records/s':>12} {'peak KiB':>10}")
-rows = (("kat", "kat --list", count), ("awk", "mawk one-liner", count),
+rows = (("kat", "kat --list", count), ("columns", "kat --list --columns (five)", count),
+        ("awk", "mawk one-liner", count),
         ("python", "python3 loop", count), ("points", "kat --list --points", count),
         ("load", "kat --list --points, list alone", 0),
         ("big", f"kat --list, {repeats} x the records", count * repeats))
@@ -248,3 +282,9 @@ if "previous" in measured:
     print(f"  lines unlike the previous kat's: {facts['differ']['previous']};"
           f" point names: {'some' if 'previous_points' in facts['differ'] else 0}")
 EOF
+
+if [ "$check_distances" = 1 ]; then
+  echo
+  echo "Distances (bench/check_distances.py, every d1 and d2 of the records)"
+  python3 "$root/bench/check_distances.py" "$kat" --records "$records"
+fi

@@ -31,7 +31,25 @@
 // fields is a number or begins as one (a digit, a sign, a decimal mark) and
 // one holds an ASCII letter, the list takes it for a header and gives no
 // line; each text is then tried alone in a dialogue of its own to tell so.
+// With the decimal comma the angle is written with a comma too.
+//
+// Half the inputs ask for several columns (`--columns` with angle, a1, a2,
+// d1 and d2 in an order the input chooses), and some of those give the
+// points by name (`--points`, the coordinates in a coordinate list held in
+// memory, the record three names), with or without the names column. The
+// output's fields are apart as the job's are (";", a tab, else one blank).
+// The angle column must be the dialogue's angle; the azimuths and the
+// distances, computed by the program beside it, must lie within their
+// rounding of values worked out here another way (atan2l and hypotl of the
+// differences as the program stores them), and the angle must be the
+// difference of the azimuths within the rounding of the three. A record
+// fails as the dialogue does, or, when its angle is computed, with
+// "Floating point overflow" exactly when a distance lies beyond the double
+// range; one of points by name fails for the first point whose line of the
+// coordinate list cannot be read (each such line told on standard error
+// first), told apart by a dialogue of the point's two texts alone.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +63,7 @@
 #include "failure.hpp"
 #include "list/list_front_end.hpp"
 #include "memory_platform.hpp"
+#include "number_reader.hpp"
 #include "platform.hpp"
 #include "printable.hpp"
 #include "report.hpp"
@@ -60,6 +79,13 @@ constexpr std::string_view kNumberBytes = "0123456789.eE+-";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kInvalidNumber = "Invalid numeric input";
 constexpr std::string_view kOverflow = "Floating point overflow";
+constexpr std::string_view kPointsFile = "points.txt";
+// The names of the points 0, 1 and 2 in the coordinate list, where a point
+// Q on its first line keeps the list from beginning with a header.
+constexpr std::string_view kPointNames[] = {"K0", "K1", "K2"};
+// The columns other than the names, each computed from the coordinates.
+constexpr std::string_view kMeasures[] = {"angle", "a1", "a2", "d1", "d2"};
+constexpr std::size_t kMeasureCount = std::size(kMeasures);
 // What the dialogue gets for a field whose digits are grouped badly.
 constexpr std::string_view kNoNumber = "x";
 
@@ -75,6 +101,8 @@ struct Earlier {
   std::string_view fields[kTexts];  // of a data line
   std::string_view output;          // the list's line for it, if any
   std::string_view message;         // its message after "kat: stdin:1: ", if any
+  // For a line with its angle: the texts of angle, a1, a2, d1 and d2.
+  std::string_view measures[kMeasureCount] = {};
 };
 constexpr Earlier kEarlier[] = {
     {Earlier::Kind::none, {}, "", ""},
@@ -90,7 +118,11 @@ constexpr Earlier kEarlier[] = {
      "Floating point overflow"},
     // a header: no field is a number
     {Earlier::Kind::data, {"X0", "Y0", "X1", "Y1", "X2", "Y2"}, "", ""},
-    {Earlier::Kind::data, {"0", "0", "100", "0", "0", "100"}, "300.0000", ""},
+    {Earlier::Kind::data,
+     {"0", "0", "100", "0", "0", "100"},
+     "300.0000",
+     "",
+     {"300.0000", "0.0000", "100.0000", "100.000", "100.000"}},
     {Earlier::Kind::data,
      {"1", "2", "3", "x", "5", "6"},
      "ERROR: Invalid numeric input",
@@ -111,6 +143,24 @@ struct FieldForm {
   unsigned where = 0;     // which group boundary or byte a grouping changes
 };
 
+// `kat --list --columns LIST`, with the points by name or not.
+struct ColumnsForm {
+  bool on = false;
+  std::vector<std::string_view> items;  // the names in --columns, in order
+  bool one_argument = false;            // --columns=LIST
+  bool points = false;                  // --points: records of three names
+  unsigned argument_order = 0;          // how far the options are rotated
+  bool has_names() const { return std::find(items.begin(), items.end(), "names") != items.end(); }
+  std::string list() const {
+    std::string joined;
+    for (const std::string_view item : items) {
+      if (!joined.empty()) joined += ",";
+      joined += item;
+    }
+    return joined;
+  }
+};
+
 struct Case {
   std::string texts[kTexts];  // the dialogue's texts as the input gives them
   FieldForm forms[kTexts];
@@ -121,14 +171,33 @@ struct Case {
   Earlier earlier;
   std::string_view line_end;  // of the record's line
   bool terminal = false;      // the list writes to a terminal
+  ColumnsForm columns;
 };
 
 // What the record's fields are made of, worked out from the case.
 struct Written {
   std::string line;                    // the record's line, without its line end
+  std::string pieces[kTexts];          // each field as the line holds it, with its blanks
   std::string field_texts[kTexts];     // each field's text as the list should read it
   std::string dialogue_texts[kTexts];  // the texts that the dialogue gets
 };
+
+// The five measures in the order numbered `number` modulo 120, read as
+// a factorial-base number: its digits pick each item from those left.
+std::vector<std::string_view> measure_order(unsigned number) {
+  std::vector<std::string_view> left(std::begin(kMeasures), std::end(kMeasures));
+  std::vector<std::string_view> order;
+  unsigned code = number % 120;
+  while (!left.empty()) {
+    unsigned weight = 1;  // (left.size() - 1)!
+    for (unsigned k = 2; k < left.size(); ++k) weight *= k;
+    const auto pick = left.begin() + static_cast<std::ptrdiff_t>(code / weight);
+    order.push_back(*pick);
+    left.erase(pick);
+    code %= weight;
+  }
+  return order;
+}
 
 char coordinate_byte(std::uint8_t byte) {
   if (byte < 0x21) return kNumberBytes[byte % kNumberBytes.size()];
@@ -140,13 +209,18 @@ char coordinate_byte(std::uint8_t byte) {
 // Byte 0: bit 0 the decimal comma, bits 1-3 how input arrives in pieces,
 // bits 4-5 the file's kind (blanks, semicolon, tab, comma; a semicolon
 // instead of a comma with the decimal comma), bit 6 two blanks between the
-// fields of a blank file.
+// fields of a blank file, bit 7 several columns (two more bytes below).
 // Byte 1: bit 0 a terminal, bits 1-2 the line end (LF, CR LF, none, CR),
 // bits 3-5 the line before the record (one of kEarlier).
 // Bytes 2 to 13, two for each field: the first's bit 0 quotes the field,
 // bits 1-2 and 3-4 choose the blanks before and after it, bits 5-6 the
 // group mark; the second's bits 0-2 how the digits are grouped, bits 3-7
 // where a grouping goes wrong.
+// With several columns, bytes 14 and 15: the first's bits 0-6 the order of
+// angle, a1, a2, d1 and d2 (one of the 120, see measure_order()), bit 7
+// --columns=LIST as one argument; the second's bit 0 the points by name,
+// bit 1 the names column with them, bits 2-4 its place among the others,
+// bits 5-6 how far the options are rotated.
 Case decode(const std::uint8_t* data, std::size_t size) {
   const auto next = [&]() -> unsigned {
     if (size == 0) return 0;
@@ -160,6 +234,7 @@ Case decode(const std::uint8_t* data, std::size_t size) {
   decoded.kind = static_cast<FileKind>((layout >> 4) & 3);
   if (decoded.kind == FileKind::comma && decoded.decimal_comma) decoded.kind = FileKind::semicolon;
   decoded.wide_blanks = (layout >> 6) & 1;
+  decoded.columns.on = (layout >> 7) & 1;
   const unsigned stream = next();
   decoded.terminal = stream & 1;
   constexpr std::string_view kLineEnds[] = {"\n", "\r\n", "", "\r"};
@@ -174,6 +249,19 @@ Case decode(const std::uint8_t* data, std::size_t size) {
     const unsigned grouping = next();
     form.grouping = grouping & 7;
     form.where = grouping >> 3;
+  }
+  if (decoded.columns.on) {
+    ColumnsForm& columns = decoded.columns;
+    const unsigned order = next();
+    const unsigned more = next();
+    columns.items = measure_order(order & 0x7F);
+    columns.one_argument = (order >> 7) & 1;
+    columns.points = more & 1;
+    if (columns.points && ((more >> 1) & 1)) {
+      const std::size_t place = ((more >> 2) & 7) % (columns.items.size() + 1);
+      columns.items.insert(columns.items.begin() + static_cast<std::ptrdiff_t>(place), "names");
+    }
+    columns.argument_order = (more >> 5) & 3;
   }
 
   std::size_t text = 0;
@@ -370,10 +458,12 @@ Written write_record(const Case& c) {
       if (form.quoted) text = quoted(text);
       field = text;
     }
+    std::string& piece = written.pieces[i];
+    piece = blanks(c.kind, form.blanks_before);
+    piece += field;
+    piece += blanks(c.kind, form.blanks_after);
     if (i > 0) written.line += separator(c);
-    written.line += blanks(c.kind, form.blanks_before);
-    written.line += field;
-    written.line += blanks(c.kind, form.blanks_after);
+    written.line += piece;
 
     written.field_texts[i] = text;
     if (groups_digits(c.kind)) {
@@ -418,6 +508,22 @@ bool is_first_data_line(const Case& c) {
   return c.earlier.kind != Earlier::Kind::data;
 }
 
+// The coordinate list of the points by name: Q, then points 0, 1 and 2,
+// each with its two fields as the record's line holds them.
+std::string points_file(const Case& c, const Written& written) {
+  const std::string_view apart = separator(c);
+  std::string file = "Q" + std::string(apart) + "1" + std::string(apart) + "1\n";
+  for (std::size_t point = 0; point < 3; ++point) {
+    file += kPointNames[point];
+    file += apart;
+    file += written.pieces[2 * point];
+    file += apart;
+    file += written.pieces[2 * point + 1];
+    file += "\n";
+  }
+  return file;
+}
+
 std::string list_input(const Case& c, const Written& written) {
   std::string input;
   switch (c.earlier.kind) {
@@ -434,31 +540,61 @@ std::string list_input(const Case& c, const Written& written) {
       input += "\n";
       break;
   }
-  input += written.line;
+  if (c.columns.points) {
+    const std::string_view apart = separator(c);
+    input += std::string(kPointNames[0]) + std::string(apart) + std::string(kPointNames[1]) +
+             std::string(apart) + std::string(kPointNames[2]);
+  } else {
+    input += written.line;
+  }
   input += c.line_end;
   // A mark at the very start is dropped: one more keeps a first text's own.
   if (input.starts_with(kByteOrderMark)) input.insert(0, kByteOrderMark);
   return input;
 }
 
-// The record as src/main.cpp runs `kat --list [--decimal-comma]`.
-Run run_list(const Case& c, const std::string& input) {
+// The command line's arguments after the program's name: --list, then
+// --decimal-comma, --points and --columns as the case asks, rotated.
+std::vector<std::string> list_arguments(const Case& c) {
+  std::vector<std::vector<std::string>> options = {{"--list"}};
+  if (c.decimal_comma) options.push_back({"--decimal-comma"});
+  if (c.columns.points) options.push_back({"--points", std::string(kPointsFile)});
+  if (c.columns.on) {
+    if (c.columns.one_argument) {
+      options.push_back({"--columns=" + c.columns.list()});
+    } else {
+      options.push_back({"--columns", c.columns.list()});
+    }
+  }
+  std::rotate(options.begin(), options.begin() + c.columns.argument_order % options.size(),
+              options.end());
+  std::vector<std::string> arguments;
+  for (const std::vector<std::string>& option : options) {
+    arguments.insert(arguments.end(), option.begin(), option.end());
+  }
+  return arguments;
+}
+
+// The record as src/main.cpp runs `kat` with those arguments.
+Run run_list(const Case& c, const std::string& input, const std::string& points) {
   Setup setup{};
   setup.input = input;
   setup.reads = c.reads;
+  const kat::memory_platform::NamedFile files[] = {{kPointsFile, points}};
+  if (c.columns.points) setup.files = files;
   if (c.terminal) {
     setup.output_device = kat::platform::Device::character;
     setup.output_terminal = true;
   }
   kat::memory_platform::reset(setup);
-  char program[] = "kat";
-  char list[] = "--list";
-  char comma[] = "--decimal-comma";
-  char* argv[] = {program, list, comma};
-  const int argc = c.decimal_comma ? 3 : 2;
+  std::vector<std::string> arguments = list_arguments(c);
+  arguments.insert(arguments.begin(), "kat");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   kat::platform::start();
-  const kat::CommandLine command_line =
-      kat::parse_command_line(kat::platform::arguments(argc, argv));
+  const kat::CommandLine command_line = kat::parse_command_line(
+      kat::platform::arguments(static_cast<int>(arguments.size()), argv.data()));
   if (command_line.front_end != kat::FrontEnd::list) {
     std::fprintf(stderr, "FINDING: the command line is no list\n");
     __builtin_trap();
@@ -479,6 +615,14 @@ Run run_list(const Case& c, const std::string& input) {
   std::fprintf(stderr, "\n  dialogue's texts");
   for (const std::string& text : written.dialogue_texts) {
     std::fprintf(stderr, " \"%s\"", printable(text).c_str());
+  }
+  std::fprintf(stderr, "\n  arguments");
+  for (const std::string& argument : list_arguments(c)) {
+    std::fprintf(stderr, " \"%s\"", printable(argument).c_str());
+  }
+  if (c.columns.points) {
+    std::fprintf(stderr, "\n  %.*s \"%s\"", static_cast<int>(kPointsFile.size()),
+                 kPointsFile.data(), printable(points_file(c, written)).c_str());
   }
   std::fprintf(stderr,
                "\n  decimal comma %d\n  dialogue: status %d\n    stdout \"%s\"\n"
@@ -619,6 +763,185 @@ bool is_comment(std::string_view line) {
   return first != std::string_view::npos && line[first] == '#';
 }
 
+// The separator of the output's fields: the job's, but one blank for a
+// job of blanks or commas.
+std::string_view output_separator(FileKind kind) {
+  switch (kind) {
+    case FileKind::semicolon:
+      return ";";
+    case FileKind::tab:
+      return "\t";
+    case FileKind::blanks:
+    case FileKind::comma:
+      break;
+  }
+  return " ";
+}
+
+// A number as the list writes it: with the decimal comma, a comma.
+std::string number_text(std::string_view text, bool decimal_comma) {
+  return list_text(text, decimal_comma);
+}
+
+// The earlier line's answer, with several columns or the angle alone.
+std::string earlier_line(const Case& c) {
+  if (c.earlier.measures[0].empty()) return std::string(c.earlier.output);  // an ERROR line
+  if (!c.columns.on) return number_text(c.earlier.output, c.decimal_comma);
+  std::string line;
+  for (const std::string_view item : c.columns.items) {
+    const auto measure = std::find(std::begin(kMeasures), std::end(kMeasures), item);
+    if (measure == std::end(kMeasures)) continue;  // names: only with points, never here
+    if (!line.empty()) line += output_separator(c.kind);
+    line += number_text(c.earlier.measures[measure - std::begin(kMeasures)], c.decimal_comma);
+  }
+  return line;
+}
+
+// A point of the coordinate list whose line cannot be read: the field
+// (2 for X, 3 for Y) and why; field 0 for one that is read.
+struct PointRead {
+  std::size_t field = 0;
+  std::string reason;
+};
+
+// Told by a dialogue of the point's two texts, then two targets.
+PointRead read_point(const Written& written, std::size_t point,
+                     const kat::memory_platform::ReadPlan& reads) {
+  const std::string texts[kTexts] = {
+      written.dialogue_texts[2 * point], written.dialogue_texts[2 * point + 1], "0", "1", "1", "0"};
+  const Run alone = run_dialogue(texts, reads);
+  Outcome outcome;
+  if (!dialogue_outcome(alone, outcome)) {
+    fuzzer_fault("a point's dialogue ends neither with an angle nor with a report", texts[0]);
+  }
+  if (!outcome.angle.empty() || (outcome.text != 1 && outcome.text != 2)) return {};
+  return {outcome.text + 1, outcome.message};
+}
+
+// The differences 0->1 and 0->2 as the program stores them: the exact
+// difference of the coordinates in extended, rounded to double.
+struct Directions {
+  double dx[2];
+  double dy[2];
+};
+
+Directions directions_of(const Written& written) {
+  double coordinates[kTexts];
+  for (std::size_t i = 0; i < kTexts; ++i) {
+    const kat::NumberValue number = kat::read_number(written.dialogue_texts[i]);
+    if (number.error != kat::NumberError::none) {
+      fuzzer_fault("the dialogue read a text that is no number", written.dialogue_texts[i]);
+    }
+    coordinates[i] = number.value;
+  }
+  Directions directions{};
+  for (std::size_t k = 0; k < 2; ++k) {
+    directions.dx[k] =
+        static_cast<double>(static_cast<long double>(coordinates[2 + 2 * k]) - coordinates[0]);
+    directions.dy[k] =
+        static_cast<double>(static_cast<long double>(coordinates[3 + 2 * k]) - coordinates[1]);
+  }
+  return directions;
+}
+
+// Whether a distance is beyond the double range, from hypotl: its rounding
+// to double overflows from 2^1024 - 2^970 on; within 2^-60 of that either
+// answer is taken.
+enum class Beyond { no, yes, either };
+
+Beyond distance_beyond(double dx, double dy) {
+  const long double distance = std::hypot(static_cast<long double>(dx), dy);
+  const long double limit = std::ldexp(static_cast<long double>((1ULL << 54) - 1), 970);
+  if (std::fabs(distance - limit) <= std::ldexp(limit, -60)) return Beyond::either;
+  return distance > limit ? Beyond::yes : Beyond::no;
+}
+
+// A number field of the output: digits, the decimal mark and `decimals`
+// digits, no sign, no leading zero; false when it is otherwise.
+bool read_output_number(std::string_view text, std::size_t decimals, bool decimal_comma,
+                        long double& value) {
+  const std::size_t mark = text.find(decimal_comma ? ',' : '.');
+  if (mark == std::string_view::npos || mark == 0 || text.size() - mark - 1 != decimals) {
+    return false;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != mark && !is_digit(text[i])) return false;
+  }
+  if (text[0] == '0' && mark != 1) return false;
+  std::string plain(text);
+  plain[mark] = '.';
+  value = std::strtold(plain.c_str(), nullptr);
+  return true;
+}
+
+// How far apart two directions in grads are, around the circle.
+long double grads_apart(long double a, long double b) {
+  const long double apart = std::fmod(std::fabs(a - b), 400.0L);
+  return std::min(apart, 400.0L - apart);
+}
+
+// Checks the record's line of several columns; returns what is wrong, or
+// an empty text.
+std::string check_columns_line(std::string_view line, const Case& c, const Outcome& outcome,
+                               const Directions& directions) {
+  if (line.starts_with("ERROR: ")) return "a record fails whose values are all in range";
+  const std::string_view apart = output_separator(c.kind);
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = line.find(apart, start);
+    fields.push_back(line.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + apart.size();
+  }
+  const std::size_t expected = c.columns.items.size() + (c.columns.has_names() ? 2 : 0);
+  if (fields.size() != expected) return "a line of " + std::to_string(fields.size()) + " fields";
+  const long double grads_per_radian = 200.0L / std::acos(-1.0L);
+  long double shown[kMeasureCount] = {};
+  std::size_t field = 0;
+  for (const std::string_view item : c.columns.items) {
+    if (item == "names") {
+      for (const std::string_view name : kPointNames) {
+        if (fields[field++] != name) return "the names column";
+      }
+      continue;
+    }
+    const std::size_t measure = static_cast<std::size_t>(
+        std::find(std::begin(kMeasures), std::end(kMeasures), item) - std::begin(kMeasures));
+    const std::string_view text = fields[field++];
+    const bool is_distance = item == "d1" || item == "d2";
+    if (!read_output_number(text, is_distance ? 3 : 4, c.decimal_comma, shown[measure])) {
+      return "the form of column " + std::string(item);
+    }
+    if (item == "angle" && text != number_text(outcome.angle, c.decimal_comma)) {
+      return "the angle column is not the dialogue's angle";
+    }
+    const std::size_t k = item.ends_with('2') ? 1 : 0;
+    const long double dx = directions.dx[k];
+    const long double dy = directions.dy[k];
+    if (is_distance) {
+      // Rounded to three decimals, from a double within a few units of the
+      // distance: no farther from it than half a millimetre and a hair.
+      const long double distance = std::hypot(dx, dy);
+      if (std::fabs(shown[measure] - distance) >
+          0.0005L + std::ldexp(distance, -50) + std::ldexp(1.0L, -70)) {
+        return "column " + std::string(item) + " is not the distance";
+      }
+    } else if (item != "angle") {
+      long double azimuth = std::atan2(dy, dx) * grads_per_radian;
+      if (azimuth < 0) azimuth += 400.0L;
+      if (shown[measure] > 400.0L || grads_apart(shown[measure], azimuth) > 0.00005L + 1e-9L) {
+        return "column " + std::string(item) + " is not the azimuth";
+      }
+    }
+  }
+  // The angle turns from the azimuth 0->2 to the azimuth 0->1, each of the
+  // three rounded to four decimals.
+  if (grads_apart(shown[0], shown[1] - shown[2]) > 0.00015L + 1e-9L) {
+    return "the angle is not the difference of the azimuths";
+  }
+  return {};
+}
+
 void check(const Case& c, const Written& written, const Run& dialogue, const std::string& input,
            const Run& list) {
   const auto fail = [&](std::string_view what) {
@@ -633,27 +956,84 @@ void check(const Case& c, const Written& written, const Run& dialogue, const std
   }
   const bool earlier = c.earlier.kind != Earlier::Kind::none;
   const std::string line_number = earlier ? "2" : "1";
-  // The earlier line's answer, then the record's.
+  const bool points = c.columns.points;
+  // The coordinate list's lines that cannot be read, then the earlier
+  // line's answer, then the record's.
   std::string output;
   std::string error;
   bool failed = false;
-  if (!c.earlier.output.empty()) output = std::string(c.earlier.output) + "\n";
-  if (!c.earlier.message.empty()) {
-    error = "kat: stdin:1: " + list_text(c.earlier.message, c.decimal_comma) + "\n";
-    failed = true;
+  std::size_t unreadable = kTexts;  // the first point that cannot be read, if any
+  if (points) {
+    for (std::size_t point = 0; point < 3; ++point) {
+      const PointRead read = read_point(written, point, c.reads);
+      if (read.field == 0) continue;
+      error += "kat: " + std::string(kPointsFile) + ":" + std::to_string(point + 2) + ": field " +
+               std::to_string(read.field) + " \"" +
+               escaped(written.field_texts[2 * point + read.field - 2]) + "\": " + read.reason +
+               "\n";
+      failed = true;
+      unreadable = std::min(unreadable, point);
+    }
   }
-  if (is_comment(written.line)) {
+  if (points && c.earlier.kind == Earlier::Kind::data) {
+    // Six fields where three names are expected.
+    constexpr std::string_view kSix = "Expected 3 point names, found 6";
+    output += "ERROR: " + std::string(kSix) + "\n";
+    error += "kat: stdin:1: " + std::string(kSix) + "\n";
+    failed = true;
+  } else {
+    if (!c.earlier.output.empty()) output += earlier_line(c) + "\n";
+    if (!c.earlier.message.empty()) {
+      error += "kat: stdin:1: " + list_text(c.earlier.message, c.decimal_comma) + "\n";
+      failed = true;
+    }
+  }
+  // The record's line when it has several columns, checked field by field.
+  bool columns_line = false;
+  // With several columns, whether a distance is beyond the double range.
+  Beyond beyond = Beyond::no;
+  Directions directions{};
+  const auto fail_record = [&](std::string_view reason) {
+    output += "ERROR: " + std::string(reason) + "\n";
+    error += "kat: stdin:" + line_number + ": " + std::string(reason) + "\n";
+    failed = true;
+  };
+  if (points && unreadable < 3) {
+    fail_record("Point \"" + std::string(kPointNames[unreadable]) + "\" is on line " +
+                std::to_string(unreadable + 2) + " of the coordinate list, which cannot be read");
+  } else if (points && outcome.text != 0) {
+    fail("the dialogue cannot read a text that the coordinate list reads");
+  } else if (!points && is_comment(written.line)) {
     // The record is a comment to the list; its '#' no number to the dialogue.
     if (outcome.message != kInvalidNumber || outcome.text != 1) {
       fail("the dialogue takes a '#' for a number");
     }
-  } else if (is_first_data_line(c) && outcome.message == kInvalidNumber && outcome.text == 1 &&
-             looks_like_a_header(written) &&
+  } else if (!points && is_first_data_line(c) && outcome.message == kInvalidNumber &&
+             outcome.text == 1 && looks_like_a_header(written) &&
              std::all_of(written.dialogue_texts + 1, written.dialogue_texts + kTexts,
                          [&](const std::string& text) { return is_no_number(text, c.reads); })) {
     // No field is a number: a header, which gives no line.
+  } else if (!outcome.angle.empty() && c.columns.on) {
+    directions = directions_of(written);
+    // Distances are computed after the angle, d1 before d2; both fail alike.
+    const Beyond first = distance_beyond(directions.dx[0], directions.dy[0]);
+    const Beyond second = distance_beyond(directions.dx[1], directions.dy[1]);
+    if (first == Beyond::yes || second == Beyond::yes) {
+      beyond = Beyond::yes;
+    } else if (first == Beyond::either || second == Beyond::either) {
+      beyond = Beyond::either;
+    }
+    if (beyond == Beyond::either && list.output.size() > output.size() &&
+        list.output.compare(output.size(), 7, "ERROR: ") == 0) {
+      beyond = Beyond::yes;
+    }
+    if (beyond == Beyond::yes) {
+      fail_record(kOverflow);
+    } else {
+      columns_line = true;
+    }
   } else if (!outcome.angle.empty()) {
-    output += outcome.angle + "\n";
+    output += number_text(outcome.angle, c.decimal_comma) + "\n";
   } else {
     output += "ERROR: " + outcome.message + "\n";
     error += "kat: stdin:" + line_number + ": ";
@@ -663,6 +1043,18 @@ void check(const Case& c, const Written& written, const Run& dialogue, const std
     }
     error += outcome.message + "\n";
     failed = true;
+  }
+  if (columns_line) {
+    // The earlier lines exactly, then one line of fields.
+    if (!list.output.starts_with(output) || !list.output.ends_with('\n') ||
+        list.output.find('\n', output.size()) != list.output.size() - 1) {
+      fail("the list's lines differ from the dialogue's");
+    }
+    const std::string_view line =
+        std::string_view(list.output).substr(output.size(), list.output.size() - output.size() - 1);
+    const std::string wrong = check_columns_line(line, c, outcome, directions);
+    if (!wrong.empty()) fail(wrong);
+    output = list.output;
   }
   if (list.output != output || list.error != error || list.status != (failed ? 1 : 0)) {
     fail("the list differs from the dialogue");
@@ -676,7 +1068,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Written written = write_record(c);
   const Run dialogue = run_dialogue(written.dialogue_texts, c.reads);
   const std::string input = list_input(c, written);
-  const Run list = run_list(c, input);
+  const std::string points = c.columns.points ? points_file(c, written) : std::string();
+  const Run list = run_list(c, input, points);
   static const bool verbose = std::getenv("KAT_FUZZ_VERBOSE") != nullptr;
   if (verbose) {
     std::fprintf(stderr, "list input \"%s\"\ndialogue %d \"%s\"\nlist %d \"%s\" \"%s\"\n",

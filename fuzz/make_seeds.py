@@ -101,19 +101,24 @@ DIALOGUES = {
 }
 
 
-def record(words, layout=0x00, stream=0x00, forms=()):
+def record(words, layout=0x00, stream=0x00, forms=(), columns=None):
     """A list_fuzzer input: the two layout bytes, two bytes for each field's
-    form, then the texts one a line."""
+    form, with several columns (COLUMNS set in layout) their two bytes, then
+    the texts one a line."""
     forms = list(forms) + [(0, 0)] * (6 - len(forms))
-    return bytes([layout, stream]) + bytes(b for form in forms for b in form) + b"\n".join(
-        word if isinstance(word, bytes) else word.encode() for word in words)
+    extra = b""
+    if layout & COLUMNS:
+        extra = bytes(columns or (0, 0))
+    return bytes([layout, stream]) + bytes(b for form in forms for b in form) + extra + \
+        b"\n".join(word if isinstance(word, bytes) else word.encode() for word in words)
 
 
 # Byte 0: bit 0 the decimal comma, bits 1-3 the read plan, bits 4-5 the
 # file's kind (blanks, semicolon, tab, comma), bit 6 two blanks between the
-# fields of a blank file.
+# fields of a blank file, bit 7 several columns.
 BLANKS, SEMICOLON, TAB, COMMA = 0x00, 0x10, 0x20, 0x30
 DECIMAL_COMMA = 0x01
+COLUMNS = 0x80
 # Byte 1: bit 0 a terminal, bits 1-2 the line end (LF, CR LF, none, CR),
 # bits 3-5 the line before the record: none, a comment, a record with a
 # text that rounds beyond the double range, one whose difference overflows,
@@ -140,6 +145,14 @@ SURVEY_COMMA = [word.replace(".", ",") for word in SURVEY]
 
 def grouped(mark, grouping=1, where=0):
     return [form(mark=mark, grouping=grouping, where=where)] * 6
+
+
+# With several columns, two bytes: the first's bits 0-6 the order of angle,
+# a1, a2, d1 and d2 (0 that order, 119 the reverse), bit 7 --columns=LIST;
+# the second's bit 0 --points, bit 1 the names column, bits 2-4 its place,
+# bits 5-6 how far the options are rotated.
+def columns(order=0, one_argument=False, points=False, names=False, place=0, rotated=0):
+    return (order | one_argument << 7, int(points) | int(names) << 1 | place << 2 | rotated << 5)
 
 
 LISTS = {
@@ -235,6 +248,50 @@ LISTS = {
     "grouped_by_text": record([b"1\xe2\x80\xaf234", b"0", b"1\xa0000", b"1", b"2", b"2"],
                               SEMICOLON),
     "grouped_fraction": record([b"1.234\xa0567", b"0", b"1", b"1", b"2", b"2"], TAB),
+    # several columns
+    "columns_survey": record(SURVEY, COLUMNS),
+    "columns_reversed": record(SURVEY_COMMA, COLUMNS | SEMICOLON | DECIMAL_COMMA,
+                               columns=columns(119)),
+    "columns_one_argument": record(SURVEY, COLUMNS | TAB, columns=columns(37, True, rotated=2)),
+    "columns_grouped": record(SURVEY, COLUMNS | SEMICOLON, forms=grouped(1),
+                              columns=columns(64, rotated=1)),
+    "columns_after_angle": record(SURVEY, COLUMNS | COMMA, ANGLE_FIRST, columns=columns(5)),
+    "columns_after_header": record(SURVEY, COLUMNS | DECIMAL_COMMA, HEADER_FIRST,
+                                   columns=columns(90)),
+    "columns_header": record("X0 Y0 X1 Y1 X2 Y2".split(), COLUMNS | SEMICOLON),
+    "columns_target_on_station": record("5 5 5 5 1 1".split(), COLUMNS, columns=columns(17)),
+    "columns_no_number": record("1 2 3 x 5 6".split(), COLUMNS | TAB, columns=columns(3)),
+    "columns_near_400": record("0 0 1 -6.283185307179586e-7 1 0".split(), COLUMNS),
+    # a distance beyond the double range, and one just within it
+    "columns_distance_beyond": record("0 0 1.5e308 1.5e308 1 1".split(), COLUMNS),
+    "columns_second_distance_beyond": record("0 0 1 1 -1.5e308 1.5e308".split(),
+                                             COLUMNS | SEMICOLON, columns=columns(100)),
+    "columns_largest_distance": record("0 0 1.7976931348623157e308 1 0 1".split(), COLUMNS),
+    "columns_tiny_distances": record("0 0 4.9e-324 0 0 1e-300".split(), COLUMNS | TAB),
+    # points by name, with the names column or without it
+    "points_names": record(SURVEY, COLUMNS | SEMICOLON,
+                           columns=columns(0, points=True, names=True, place=2)),
+    "points_names_first": record(SURVEY_COMMA, COLUMNS | TAB | DECIMAL_COMMA,
+                                 columns=columns(50, points=True, names=True, rotated=3)),
+    "points_without_names": record(SURVEY, COLUMNS | COMMA, columns=columns(7, True, points=True)),
+    "points_quoted": record(SURVEY, COLUMNS | SEMICOLON, forms=[QUOTED] * 6,
+                            columns=columns(0, points=True, names=True, place=5)),
+    "points_blank_file": record(SURVEY, COLUMNS | 0x40,
+                                columns=columns(11, points=True, names=True, place=1)),
+    "points_unreadable": record("1 2 x 4 5 1e400".split(), COLUMNS | SEMICOLON,
+                                columns=columns(0, points=True, names=True)),
+    "points_station_unreadable": record("1 . e 4 5 6".split(), COLUMNS,
+                                        columns=columns(0, points=True)),
+    "points_on_station": record("5 5 5 5 1 1".split(), COLUMNS | TAB,
+                                columns=columns(0, points=True, names=True)),
+    "points_difference_beyond": record("-1.7e308 0 1.7e308 0 1 1".split(), COLUMNS,
+                                       columns=columns(0, points=True)),
+    "points_distance_beyond": record("0 0 1.5e308 1.5e308 1 1".split(), COLUMNS,
+                                     columns=columns(0, points=True, names=True)),
+    "points_after_a_record": record(SURVEY, COLUMNS | SEMICOLON, ANGLE_FIRST,
+                                    columns=columns(0, points=True, names=True)),
+    "points_after_a_comment": record(SURVEY, COLUMNS, COMMENT_FIRST,
+                                     columns=columns(0, points=True, names=True)),
 }
 
 

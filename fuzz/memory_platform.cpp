@@ -18,6 +18,10 @@ struct State {
   Record record;
   std::size_t delivered = 0;  // input bytes handed out so far
   std::size_t read_calls = 0;
+  // For each named file: the bytes handed out and the reads since it was
+  // opened.
+  std::vector<std::size_t> file_delivered;
+  std::vector<std::size_t> file_read_calls;
 };
 
 State& state() noexcept {
@@ -64,6 +68,8 @@ void reset(const Setup& setup) {
   current.record.output_binds = 0;
   current.delivered = 0;
   current.read_calls = 0;
+  current.file_delivered.assign(setup.files.size(), 0);
+  current.file_read_calls.assign(setup.files.size(), 0);
 }
 
 const Record& record() noexcept {
@@ -103,8 +109,16 @@ bool bind(StandardStream stream, Device& device) noexcept {
 
 namespace {
 
-// The handle of standard input read as a file; no other file is ever open.
+// The handle of standard input read as a file; a named file's handle is
+// its index in the setup's files plus one.
 constexpr FileHandle kStandardInputFile = 0;
+
+// The index of a named file's handle, or kNever.
+std::size_t named_file(FileHandle file) noexcept {
+  const std::size_t files = state().setup.files.size();
+  if (file < 1 || static_cast<std::size_t>(file) > files) return memory_platform::kNever;
+  return static_cast<std::size_t>(file) - 1;
+}
 
 }  // namespace
 
@@ -123,13 +137,33 @@ FileHandle standard_input_file() noexcept {
   return kStandardInputFile;
 }
 
-OpenedFile open_for_reading(const char*) noexcept {
+OpenedFile open_for_reading(const char* path) noexcept {
+  memory_platform::State& current = state();
+  const std::span<const memory_platform::NamedFile> files = current.setup.files;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].name == path) {
+      current.file_delivered[i] = 0;
+      current.file_read_calls[i] = 0;
+      return {true, static_cast<FileHandle>(i + 1), 0};
+    }
+  }
   return {false, -1, ENOENT};
 }
 
 void close_file(FileHandle) noexcept {}
 
 Moved read_file(FileHandle file, char* buffer, std::size_t capacity) noexcept {
+  if (const std::size_t index = named_file(file); index != memory_platform::kNever) {
+    memory_platform::State& current = state();
+    const std::string_view content = current.setup.files[index].content;
+    std::size_t& delivered = current.file_delivered[index];
+    const std::size_t size =
+        std::min({capacity, current.setup.reads.chunk(current.file_read_calls[index]++),
+                  content.size() - delivered});
+    std::memcpy(buffer, content.data() + delivered, size);
+    delivered += size;
+    return {static_cast<std::ptrdiff_t>(size), 0};
+  }
   // As on Linux, where a closed standard input is a descriptor not open.
   if (file != kStandardInputFile || !state().setup.input_bound) return {-1, EBADF};
   memory_platform::State& current = state();

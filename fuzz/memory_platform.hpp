@@ -1,12 +1,14 @@
 // The platform services over memory, for the fuzz targets: standard input is
 // read from a byte buffer in chunks of a chosen size, by the console and as
 // a file alike, standard output and standard error are appended to strings,
-// and a stream can be made unusable or a read or write made to fail. No
-// file can be opened by name. The platform functions are free functions, so
-// the state is one global object; reset() starts every run afresh.
+// and a stream can be made unusable or a read or write made to fail. The
+// only files that can be opened by name are those the setup holds. The
+// platform functions are free functions, so the state is one global object;
+// reset() starts every run afresh.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +29,19 @@ struct ReadPlan {
   std::size_t chunk(std::size_t call) const noexcept;
 };
 
+// A file that can be opened by its name, read in the same pieces as
+// standard input.
+struct NamedFile {
+  std::string_view name;
+  std::string_view content;
+};
+
 struct Setup {
   std::string_view input;
+  // The files that open_for_reading finds (they must outlive the run);
+  // any other name is not found. Their reads are not recorded as
+  // transfers and never fail.
+  std::span<const NamedFile> files;
   ReadPlan reads;
   bool input_bound = true;
   bool output_bound = true;
