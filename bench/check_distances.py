@@ -134,6 +134,7 @@ def check_range(bounds):
     cache = {}
     compared = near = uncertain = rounded = near_other = mismatches = 0
     failures = []
+    near_ones = []  # the first distances near a midpoint, as information
     for index in range(start, end):
         record = RECORDS[index]
         answer = ANSWERS[index]
@@ -158,6 +159,9 @@ def check_range(bounds):
             shown = fields[k]
             if other is not None:
                 near += 1
+                if len(near_ones) < SHOWN:
+                    near_ones.append((index + 1, record, answer,
+                                      f"d{k + 1} {shown}, exact rounding {expected}, other {other}"))
                 if shown == other:
                     near_other += 1
                     continue
@@ -170,7 +174,7 @@ def check_range(bounds):
                 mismatches += 1
                 if len(failures) < SHOWN:
                     failures.append((index + 1, record, answer, what))
-    return compared, near, near_other, uncertain, rounded, mismatches, failures
+    return compared, near, near_other, uncertain, rounded, mismatches, failures, near_ones
 
 
 def main():
@@ -226,6 +230,7 @@ def main():
     rounded = sum(r[4] for r in results)
     mismatches = sum(r[5] for r in results)
     failures = [f for r in results for f in r[6]]
+    near_ones = [f for r in results for f in r[7]]
     print(f"checked in {time.monotonic() - started:.1f} s on {jobs} processes")
     print(f"  distances compared           {compared:,}")
     print(f"  mismatches                   {mismatches:,}")
@@ -233,8 +238,10 @@ def main():
           f" kat wrote the other one {near_other:,} times)")
     print(f"  records left out             {uncertain:,} (a coordinate's reading not certain)")
     print(f"  differences rounded          {rounded:,} (the others exact in a double)")
+    for line, record, answer, what in near_ones[:SHOWN]:
+        print(f"  near a midpoint, line {line}: {what}: {record!r} -> {answer!r}")
     for line, record, answer, what in failures[:SHOWN]:
-        print(f"  line {line}: {what}: {record!r} -> {answer!r}")
+        print(f"  FAILED, line {line}: {what}: {record!r} -> {answer!r}")
     return 1 if mismatches or uncertain else 0
 
 
