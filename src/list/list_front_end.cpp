@@ -220,20 +220,24 @@ class ListRun {
     return true;
   }
 
-  // The setting-out form's line of targets: one answer for each.
+  // The setting-out form's line of targets: one answer for each. The
+  // targets before a field whose quotes cannot be taken apart have theirs;
+  // that field, and the rest of the line, one failure.
   void answer_targets(std::string_view source, long long line_number,
                       std::string_view line) noexcept {
     const SplitLine split = split_fields(line, job_.format.separator, targets_, answer_.field_room);
     if (split.holds_no_data()) return;
-    if (split.error != FieldError::none) {
-      fail_for_fields(split, answer_);
-      return write_answer(source, line_number);
-    }
-    for (const std::string_view target : std::span(targets_).first(split.count)) {
+    const bool failed = split.error != FieldError::none;
+    const std::size_t taken = failed ? split.error_field - 1 : split.count;
+    for (const std::string_view target : std::span(targets_).first(taken)) {
       if (target.empty()) continue;
       answer_target(target, job_, answer_);
       write_answer(source, line_number);
       if (output_.failed()) return;
+    }
+    if (failed) {
+      fail_for_fields(split, answer_);
+      write_answer(source, line_number);
     }
   }
 

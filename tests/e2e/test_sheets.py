@@ -563,6 +563,15 @@ class SettingOut(SheetTest):
                                    b"T5;" + the_distance(COORDINATES[b"S"],
                                                          COORDINATES[b"T5"])]))
 
+    def test_quotes_that_cannot_be_taken_apart(self):
+        """The targets before the field have their lines; the field, and
+        what follows it on its line, one ERROR line naming it."""
+        t1, t2, t3 = self.sheet_lines([b"T1", b"T2", b"T3"])
+        self.assertEqual(
+            self.kat(b'T1;"T2"x;T3\nT2;;"T3\nT3\n', *SETTING_OUT, "-"),
+            expected([t1, (1, b"field 2: Text after the closing quote"), t2,
+                      (2, b"field 3: No closing quote"), t3]))
+
     def test_jobs_in_turn(self):
         """Each job file with its own separator and line numbers."""
         lines = self.sheet_lines([b"T1", b"T2", b"T3"])
