@@ -48,11 +48,26 @@
 // range; one of points by name fails for the first point whose line of the
 // coordinate list cannot be read (each such line told on standard error
 // first), told apart by a dialogue of the point's two texts alone.
+//
+// Some of those with points by name are of the setting-out form
+// (`--station` and `--backsight`, `--header` or not, the default columns,
+// the given ones or the distances alone): the coordinate list holds K0, K1
+// and K2 as above, KB at K0's place, and maybe AM twice at two places and
+// UR on a line that cannot be read; the station is K0 or a name that gives
+// no point, the backsight K2, K0, KB or such a name; the job holds up to
+// four targets (K1, K0, K2, KB, Z9, AM, UR or an empty field, quoted or
+// not, with text after the closing quote or not) on one or more lines,
+// after a header line of headings or not. A station or backsight that
+// cannot be used must stop the run with its message alone; else each
+// target gives its line in order: its failure, or its columns checked as
+// the record's are against a dialogue of the station, the target and the
+// backsight, or against the distances alone.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +98,12 @@ constexpr std::string_view kPointsFile = "points.txt";
 // The names of the points 0, 1 and 2 in the coordinate list, where a point
 // Q on its first line keeps the list from beginning with a header.
 constexpr std::string_view kPointNames[] = {"K0", "K1", "K2"};
+// The setting-out form's station, backsight and targets as the input
+// chooses them; the list holds AM and UR only as the input chooses too.
+constexpr std::string_view kStations[] = {"K0", "K0", "K0", "K0", "K0", "Z9", "AM", "UR"};
+constexpr std::string_view kBacksights[] = {"K2", "K2", "K2", "K0", "KB", "Z9", "AM", "UR"};
+constexpr std::string_view kTargets[] = {"K1", "K0", "K2", "KB", "Z9", "AM", "UR", ""};
+constexpr std::size_t kMaxTargets = 4;
 // The columns other than the names, each computed from the coordinates.
 constexpr std::string_view kMeasures[] = {"angle", "a1", "a2", "d1", "d2"};
 constexpr std::size_t kMeasureCount = std::size(kMeasures);
@@ -161,6 +182,27 @@ struct ColumnsForm {
   }
 };
 
+// One target of the setting-out form's job.
+struct TargetSlot {
+  std::string_view name;
+  bool quoted = false;
+  bool blank_around = false;
+  bool new_line = false;     // begins a line of its own
+  bool after_quote = false;  // "NAME"x: text after the closing quote
+};
+
+// `--points LIST --station S --backsight B`, with a job of targets.
+struct SettingOut {
+  bool on = false;
+  std::string_view station;
+  std::string_view backsight;
+  bool more_lines = false;  // the list's lines of AM, twice, and UR
+  bool header = false;      // --header
+  bool columns_given = true;
+  unsigned job_header = 0;  // none, "Cel", or "Cel" and "Pkt"
+  std::vector<TargetSlot> targets;
+};
+
 struct Case {
   std::string texts[kTexts];  // the dialogue's texts as the input gives them
   FieldForm forms[kTexts];
@@ -172,6 +214,7 @@ struct Case {
   std::string_view line_end;  // of the record's line
   bool terminal = false;      // the list writes to a terminal
   ColumnsForm columns;
+  SettingOut setting;
 };
 
 // What the record's fields are made of, worked out from the case.
@@ -220,7 +263,15 @@ char coordinate_byte(std::uint8_t byte) {
 // angle, a1, a2, d1 and d2 (one of the 120, see measure_order()), bit 7
 // --columns=LIST as one argument; the second's bit 0 the points by name,
 // bit 1 the names column with them, bits 2-4 its place among the others,
-// bits 5-6 how far the options are rotated.
+// bits 5-6 how far the options are rotated, bit 7 the setting-out form.
+// In the setting-out form, bytes 16 and 17: the first's bits 0-2 the
+// station (one of kStations), bits 3-5 the backsight (kBacksights), bit 6
+// the list's lines of AM and UR, bit 7 --header; the second's bits 0-1 the
+// columns (0 and 1 as above, 2 none given, 3 the distances alone, names
+// as above), bits 2-3 a header line of the job (none, none, "Cel", "Cel"
+// and "Pkt"). Then up to kMaxTargets bytes, one a target: bits 0-2 its
+// name (kTargets), bit 3 quoted, bit 4 a blank around it, bit 5 on a new
+// line, bit 6 text after its closing quote, bit 7 no more targets.
 Case decode(const std::uint8_t* data, std::size_t size) {
   const auto next = [&]() -> unsigned {
     if (size == 0) return 0;
@@ -256,12 +307,38 @@ Case decode(const std::uint8_t* data, std::size_t size) {
     const unsigned more = next();
     columns.items = measure_order(order & 0x7F);
     columns.one_argument = (order >> 7) & 1;
-    columns.points = more & 1;
+    columns.points = (more & 1) || (more >> 7);
     if (columns.points && ((more >> 1) & 1)) {
       const std::size_t place = ((more >> 2) & 7) % (columns.items.size() + 1);
       columns.items.insert(columns.items.begin() + static_cast<std::ptrdiff_t>(place), "names");
     }
     columns.argument_order = (more >> 5) & 3;
+    decoded.setting.on = (more >> 7) != 0;
+  }
+  if (decoded.setting.on) {
+    SettingOut& setting = decoded.setting;
+    decoded.earlier = kEarlier[0];
+    const unsigned names = next();
+    const unsigned job = next();
+    setting.station = kStations[names & 7];
+    setting.backsight = kBacksights[(names >> 3) & 7];
+    setting.more_lines = (names >> 6) & 1;
+    setting.header = (names >> 7) != 0;
+    if ((job & 3) == 2) {
+      setting.columns_given = false;
+      decoded.columns.items = {"names", "angle", "d1"};
+    } else if ((job & 3) == 3) {
+      std::erase_if(decoded.columns.items, [](std::string_view item) {
+        return item == "angle" || item == "a1" || item == "a2";
+      });
+    }
+    setting.job_header = ((job >> 2) & 3) < 2 ? 0 : ((job >> 2) & 3) - 1;
+    for (std::size_t k = 0; k < kMaxTargets; ++k) {
+      const unsigned slot = next();
+      if (slot >> 7) break;
+      setting.targets.push_back({kTargets[slot & 7], ((slot >> 3) & 1) != 0, ((slot >> 4) & 1) != 0,
+                                 ((slot >> 5) & 1) != 0, ((slot >> 6) & 1) != 0});
+    }
   }
 
   std::size_t text = 0;
@@ -509,19 +586,62 @@ bool is_first_data_line(const Case& c) {
 }
 
 // The coordinate list of the points by name: Q, then points 0, 1 and 2,
-// each with its two fields as the record's line holds them.
+// each with its two fields as the record's line holds them; in the
+// setting-out form KB at point 0's place on line 5, and maybe AM on lines
+// 6 and 7 at two places and UR on line 8, which cannot be read.
 std::string points_file(const Case& c, const Written& written) {
-  const std::string_view apart = separator(c);
-  std::string file = "Q" + std::string(apart) + "1" + std::string(apart) + "1\n";
-  for (std::size_t point = 0; point < 3; ++point) {
-    file += kPointNames[point];
+  const std::string apart(separator(c));
+  std::string file = "Q" + apart + "1" + apart + "1\n";
+  for (std::size_t point = 0; point < 4; ++point) {
+    if (point == 3 && !c.setting.on) break;
+    file += point < 3 ? kPointNames[point] : "KB";
     file += apart;
-    file += written.pieces[2 * point];
+    file += written.pieces[2 * (point % 3)];
     file += apart;
-    file += written.pieces[2 * point + 1];
+    file += written.pieces[2 * (point % 3) + 1];
     file += "\n";
   }
+  if (c.setting.more_lines) {
+    file += "AM" + apart + "1" + apart + "1\nAM" + apart + "2" + apart + "2\n";
+    file += "UR" + apart + "1x" + apart + "1\n";
+  }
   return file;
+}
+
+// The setting-out form's job, line by line: each line's text, and its
+// fields as a job separated as the record's line reads them.
+struct TargetField {
+  std::string text;
+  bool after_quote = false;
+};
+struct TargetLine {
+  std::string text;
+  std::vector<TargetField> fields;
+};
+
+std::vector<TargetLine> target_lines(const Case& c) {
+  const std::string_view apart = separator(c);
+  std::vector<TargetLine> lines;
+  if (c.setting.job_header != 0) lines.push_back({"Cel", {{"Cel"}}});
+  if (c.setting.job_header == 2) {
+    lines.back().text += std::string(apart) + "Pkt";
+    lines.back().fields.push_back({"Pkt"});
+  }
+  for (std::size_t k = 0; k < c.setting.targets.size(); ++k) {
+    const TargetSlot& slot = c.setting.targets[k];
+    if (k == 0 || slot.new_line) {
+      lines.emplace_back();
+    } else {
+      lines.back().text += apart;
+    }
+    std::string field =
+        slot.quoted || slot.after_quote ? quoted(slot.name) : std::string(slot.name);
+    if (slot.after_quote) field += "x";
+    if (slot.blank_around) field = " " + field + " ";
+    lines.back().text += field;
+    lines.back().fields.push_back({std::string(slot.name), slot.after_quote});
+  }
+  return lines;
 }
 
 std::string list_input(const Case& c, const Written& written) {
@@ -540,7 +660,13 @@ std::string list_input(const Case& c, const Written& written) {
       input += "\n";
       break;
   }
-  if (c.columns.points) {
+  if (c.setting.on) {
+    const std::vector<TargetLine> lines = target_lines(c);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      input += lines[k].text;
+      if (k + 1 < lines.size()) input += c.line_end == "\r\n" ? "\r\n" : "\n";
+    }
+  } else if (c.columns.points) {
     const std::string_view apart = separator(c);
     input += std::string(kPointNames[0]) + std::string(apart) + std::string(kPointNames[1]) +
              std::string(apart) + std::string(kPointNames[2]);
@@ -554,12 +680,18 @@ std::string list_input(const Case& c, const Written& written) {
 }
 
 // The command line's arguments after the program's name: --list, then
-// --decimal-comma, --points and --columns as the case asks, rotated.
+// --decimal-comma, --points, --station and --backsight, --header and
+// --columns as the case asks, rotated.
 std::vector<std::string> list_arguments(const Case& c) {
   std::vector<std::vector<std::string>> options = {{"--list"}};
   if (c.decimal_comma) options.push_back({"--decimal-comma"});
   if (c.columns.points) options.push_back({"--points", std::string(kPointsFile)});
-  if (c.columns.on) {
+  if (c.setting.on) {
+    options.push_back({"--station", std::string(c.setting.station)});
+    options.push_back({"--backsight", std::string(c.setting.backsight)});
+    if (c.setting.header) options.push_back({"--header"});
+  }
+  if (c.columns.on && c.setting.columns_given) {
     if (c.columns.one_argument) {
       options.push_back({"--columns=" + c.columns.list()});
     } else {
@@ -818,6 +950,15 @@ PointRead read_point(const Written& written, std::size_t point,
   return {outcome.text + 1, outcome.message};
 }
 
+// The message of a line of the coordinate list that holds the point's
+// texts and cannot be read.
+std::string point_line_error(const Written& written, std::size_t point, std::size_t line,
+                             const PointRead& read) {
+  return "kat: " + std::string(kPointsFile) + ":" + std::to_string(line) + ": field " +
+         std::to_string(read.field) + " \"" +
+         escaped(written.field_texts[2 * point + read.field - 2]) + "\": " + read.reason + "\n";
+}
+
 // The differences 0->1 and 0->2 as the program stores them: the exact
 // difference of the coordinates in extended, rounded to double.
 struct Directions {
@@ -825,12 +966,12 @@ struct Directions {
   double dy[2];
 };
 
-Directions directions_of(const Written& written) {
+Directions directions_of(const std::string (&texts)[kTexts]) {
   double coordinates[kTexts];
   for (std::size_t i = 0; i < kTexts; ++i) {
-    const kat::NumberValue number = kat::read_number(written.dialogue_texts[i]);
+    const kat::NumberValue number = kat::read_number(texts[i]);
     if (number.error != kat::NumberError::none) {
-      fuzzer_fault("the dialogue read a text that is no number", written.dialogue_texts[i]);
+      fuzzer_fault("the dialogue read a text that is no number", texts[i]);
     }
     coordinates[i] = number.value;
   }
@@ -880,10 +1021,11 @@ long double grads_apart(long double a, long double b) {
   return std::min(apart, 400.0L - apart);
 }
 
-// Checks the record's line of several columns; returns what is wrong, or
-// an empty text.
+// Checks the record's line of several columns, `names` in the names
+// column; returns what is wrong, or an empty text.
 std::string check_columns_line(std::string_view line, const Case& c, const Outcome& outcome,
-                               const Directions& directions) {
+                               const Directions& directions,
+                               std::span<const std::string_view> names) {
   if (line.starts_with("ERROR: ")) return "a record fails whose values are all in range";
   const std::string_view apart = output_separator(c.kind);
   std::vector<std::string_view> fields;
@@ -893,14 +1035,15 @@ std::string check_columns_line(std::string_view line, const Case& c, const Outco
     if (end == std::string_view::npos) break;
     start = end + apart.size();
   }
-  const std::size_t expected = c.columns.items.size() + (c.columns.has_names() ? 2 : 0);
+  const std::size_t expected =
+      c.columns.items.size() + (c.columns.has_names() ? names.size() - 1 : 0);
   if (fields.size() != expected) return "a line of " + std::to_string(fields.size()) + " fields";
   const long double grads_per_radian = 200.0L / std::acos(-1.0L);
   long double shown[kMeasureCount] = {};
   std::size_t field = 0;
   for (const std::string_view item : c.columns.items) {
     if (item == "names") {
-      for (const std::string_view name : kPointNames) {
+      for (const std::string_view name : names) {
         if (fields[field++] != name) return "the names column";
       }
       continue;
@@ -936,10 +1079,229 @@ std::string check_columns_line(std::string_view line, const Case& c, const Outco
   }
   // The angle turns from the azimuth 0->2 to the azimuth 0->1, each of the
   // three rounded to four decimals.
-  if (grads_apart(shown[0], shown[1] - shown[2]) > 0.00015L + 1e-9L) {
+  const auto asks = [&](std::string_view item) {
+    return std::find(c.columns.items.begin(), c.columns.items.end(), item) != c.columns.items.end();
+  };
+  if (asks("angle") && asks("a1") && asks("a2") &&
+      grads_apart(shown[0], shown[1] - shown[2]) > 0.00015L + 1e-9L) {
     return "the angle is not the difference of the azimuths";
   }
   return {};
+}
+
+// A name of the setting-out form looked up in the coordinate list: the
+// point whose texts it has (0, 1 or 2), or why it gives none.
+constexpr std::size_t kNoPoint = 3;
+struct Lookup {
+  std::size_t point = kNoPoint;
+  std::string reason;
+};
+
+Lookup look_up(std::string_view name, const Case& c, const PointRead (&reads)[3]) {
+  const auto on_line = [&](std::size_t point, std::size_t line) -> Lookup {
+    if (reads[point].field == 0) return {point, {}};
+    return {kNoPoint, "Point \"" + std::string(name) + "\" is on line " + std::to_string(line) +
+                          " of the coordinate list, which cannot be read"};
+  };
+  if (name == "K0") return on_line(0, 2);
+  if (name == "K1") return on_line(1, 3);
+  if (name == "K2") return on_line(2, 4);
+  if (name == "KB") return on_line(0, 5);
+  if (c.setting.more_lines && name == "AM") {
+    return {kNoPoint, "Point \"AM\" defined differently on lines 6 and 7 of the coordinate list"};
+  }
+  if (c.setting.more_lines && name == "UR") {
+    return {kNoPoint, "Point \"UR\" is on line 8 of the coordinate list, which cannot be read"};
+  }
+  return {kNoPoint, "Unknown point name \"" + std::string(name) + "\""};
+}
+
+// Whether the points a and b have the same coordinates, both readable.
+bool same_place(const Written& written, std::size_t a, std::size_t b) {
+  for (std::size_t axis = 0; axis < 2; ++axis) {
+    if (kat::read_number(written.dialogue_texts[2 * a + axis]).value !=
+        kat::read_number(written.dialogue_texts[2 * b + axis]).value) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A target's answer from the station (point 0) with the backsight (point
+// 2): its failure's reason, or `got` when that is right, else what is wrong.
+struct TargetAnswer {
+  std::string reason;
+  std::string wrong;
+};
+
+TargetAnswer answer_target(const Case& c, const Written& written, std::size_t point,
+                           std::string_view name, std::string_view got) {
+  const std::string(&d)[kTexts] = written.dialogue_texts;
+  const std::string texts[kTexts] = {d[0], d[1], d[2 * point], d[2 * point + 1], d[4], d[5]};
+  const auto asks = [&](std::string_view item) {
+    return std::find(c.columns.items.begin(), c.columns.items.end(), item) != c.columns.items.end();
+  };
+  Outcome outcome;
+  if (asks("angle") || asks("a1") || asks("a2")) {
+    if (!dialogue_outcome(run_dialogue(texts, c.reads), outcome)) {
+      return {{}, "a target's dialogue ends neither with an angle nor with a report"};
+    }
+    if (outcome.angle.empty()) return {outcome.message, {}};
+  }
+  // The distances alone: no angle, but both differences.
+  const Directions directions = directions_of(texts);
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (std::isinf(directions.dx[k]) || std::isinf(directions.dy[k])) {
+      return {std::string(kOverflow), {}};
+    }
+  }
+  bool beyond = false;
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (!asks(k == 0 ? "d1" : "d2")) continue;
+    switch (distance_beyond(directions.dx[k], directions.dy[k])) {
+      case Beyond::no:
+        break;
+      case Beyond::yes:
+        beyond = true;
+        break;
+      case Beyond::either:
+        beyond = beyond || got.starts_with("ERROR: ");
+        break;
+    }
+  }
+  if (beyond) return {std::string(kOverflow), {}};
+  const std::string_view names[] = {name};
+  return {{}, check_columns_line(got, c, outcome, directions, names)};
+}
+
+// The setting-out form: the list's failed lines, then the run stopped at
+// the station or the backsight, or the header and a line for each target.
+void check_setting_out(const Case& c, const Written& written, const Run& dialogue,
+                       const std::string& input, const Run& list) {
+  const auto fail = [&](std::string_view what) {
+    finding(what, c, written, dialogue, input, list);
+  };
+  const SettingOut& setting = c.setting;
+  PointRead reads[3];
+  for (std::size_t point = 0; point < 3; ++point)
+    reads[point] = read_point(written, point, c.reads);
+  std::string error;
+  for (std::size_t line = 2; line <= 5; ++line) {
+    const std::size_t point = (line - 2) % 3;
+    if (reads[point].field != 0) error += point_line_error(written, point, line, reads[point]);
+  }
+  if (setting.more_lines) {
+    error += "kat: " + std::string(kPointsFile) + ":8: field 2 \"1x\": Invalid numeric input\n";
+  }
+  bool failed = !error.empty();
+
+  const Lookup station = look_up(setting.station, c, reads);
+  const Lookup backsight = look_up(setting.backsight, c, reads);
+  std::string stop;
+  if (station.point == kNoPoint) {
+    stop = "--station: " + station.reason;
+  } else if (backsight.point == kNoPoint) {
+    stop = "--backsight: " + backsight.reason;
+  } else if (same_place(written, station.point, backsight.point)) {
+    stop = "--backsight: Point \"" + std::string(setting.backsight) +
+           "\" has the coordinates of the station \"" + std::string(setting.station) + "\"";
+  }
+  if (!stop.empty()) {
+    error += "kat: " + stop + "\n";
+    if (!list.output.empty() || list.error != error || list.status != 1) {
+      fail("the run does not stop at the station or the backsight");
+    }
+    return;
+  }
+  if (station.point != 0 || backsight.point != 2) fuzzer_fault("a station or backsight", stop);
+
+  // The list's lines, each to be matched in turn.
+  std::vector<std::string_view> got;
+  for (std::size_t start = 0; start < list.output.size();) {
+    const std::size_t end = list.output.find('\n', start);
+    if (end == std::string::npos) fail("the output's last line has no line end");
+    got.push_back(std::string_view(list.output).substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::string> lines;  // the expected lines after the header
+  const std::size_t first = setting.header ? 1 : 0;
+  const auto next_got = [&]() {
+    const std::size_t at = first + lines.size();
+    return at < got.size() ? got[at] : std::string_view();
+  };
+  const auto target_fails = [&](std::size_t line, const std::string& reason) {
+    lines.push_back("ERROR: " + reason);
+    error += "kat: stdin:" + std::to_string(line) + ": " + reason + "\n";
+    failed = true;
+  };
+  // The job's fields are apart as its first line that is not blank tells:
+  // one field, or a job of blanks, are apart by runs of blanks and tabs.
+  const std::vector<TargetLine> job = target_lines(c);
+  const auto is_blank = [](const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+  };
+  bool by_blanks = c.kind == FileKind::blanks;
+  for (const TargetLine& line : job) {
+    if (is_blank(line.text)) continue;
+    by_blanks = by_blanks || line.fields.size() == 1;
+    break;
+  }
+  bool holds_data = false;
+  std::string_view header_word = "target";
+  for (std::size_t k = 0; k < job.size(); ++k) {
+    if (is_blank(job[k].text)) continue;
+    std::vector<TargetField> fields = job[k].fields;
+    if (by_blanks) {
+      fields.clear();
+      for (std::size_t start = job[k].text.find_first_not_of(" \t"); start != std::string::npos;) {
+        const std::size_t end = job[k].text.find_first_of(" \t", start);
+        fields.push_back({job[k].text.substr(start, end - start)});
+        start = job[k].text.find_first_not_of(" \t", end);
+      }
+    }
+    if (std::all_of(fields.begin(), fields.end(), [](const TargetField& field) {
+          return field.text.empty() && !field.after_quote;
+        })) {
+      continue;
+    }
+    holds_data = true;
+    if (k == 0 && setting.job_header != 0) {
+      header_word = job[0].fields[0].text;
+      continue;
+    }
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      if (fields[f].after_quote) {
+        target_fails(k + 1, "field " + std::to_string(f + 1) + ": Text after the closing quote");
+        break;
+      }
+      if (fields[f].text.empty()) continue;
+      const Lookup target = look_up(fields[f].text, c, reads);
+      if (target.point == kNoPoint) {
+        target_fails(k + 1, target.reason);
+        continue;
+      }
+      const std::string_view line = next_got();
+      const TargetAnswer answer = answer_target(c, written, target.point, fields[f].text, line);
+      if (!answer.wrong.empty()) fail(answer.wrong);
+      if (!answer.reason.empty()) {
+        target_fails(k + 1, answer.reason);
+      } else {
+        lines.emplace_back(line);
+      }
+    }
+  }
+  std::string output;
+  if (setting.header) {
+    for (const std::string_view item : c.columns.items) {
+      if (!output.empty()) output += holds_data ? output_separator(c.kind) : " ";
+      output += item == "names" ? header_word : item;
+    }
+    output += "\n";
+  }
+  for (const std::string& line : lines) output += line + "\n";
+  if (list.output != output || list.error != error || list.status != (failed ? 1 : 0)) {
+    fail("the setting-out lines differ from the model's");
+  }
 }
 
 void check(const Case& c, const Written& written, const Run& dialogue, const std::string& input,
@@ -947,6 +1309,7 @@ void check(const Case& c, const Written& written, const Run& dialogue, const std
   const auto fail = [&](std::string_view what) {
     finding(what, c, written, dialogue, input, list);
   };
+  if (c.setting.on) return check_setting_out(c, written, dialogue, input, list);
   Outcome outcome;
   if (!dialogue_outcome(dialogue, outcome)) {
     fail("the dialogue ends neither with an angle nor with a report");
@@ -967,10 +1330,7 @@ void check(const Case& c, const Written& written, const Run& dialogue, const std
     for (std::size_t point = 0; point < 3; ++point) {
       const PointRead read = read_point(written, point, c.reads);
       if (read.field == 0) continue;
-      error += "kat: " + std::string(kPointsFile) + ":" + std::to_string(point + 2) + ": field " +
-               std::to_string(read.field) + " \"" +
-               escaped(written.field_texts[2 * point + read.field - 2]) + "\": " + read.reason +
-               "\n";
+      error += point_line_error(written, point, point + 2, read);
       failed = true;
       unreadable = std::min(unreadable, point);
     }
@@ -1014,7 +1374,7 @@ void check(const Case& c, const Written& written, const Run& dialogue, const std
                          [&](const std::string& text) { return is_no_number(text, c.reads); })) {
     // No field is a number: a header, which gives no line.
   } else if (!outcome.angle.empty() && c.columns.on) {
-    directions = directions_of(written);
+    directions = directions_of(written.dialogue_texts);
     // Distances are computed after the angle, d1 before d2; both fail alike.
     const Beyond first = distance_beyond(directions.dx[0], directions.dy[0]);
     const Beyond second = distance_beyond(directions.dx[1], directions.dy[1]);
@@ -1052,7 +1412,7 @@ void check(const Case& c, const Written& written, const Run& dialogue, const std
     }
     const std::string_view line =
         std::string_view(list.output).substr(output.size(), list.output.size() - output.size() - 1);
-    const std::string wrong = check_columns_line(line, c, outcome, directions);
+    const std::string wrong = check_columns_line(line, c, outcome, directions, kPointNames);
     if (!wrong.empty()) fail(wrong);
     output = list.output;
   }
