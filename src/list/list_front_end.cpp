@@ -70,8 +70,12 @@ class ListRun {
         if (output_.failed()) break;
       }
     }
-    // A run without a line of records writes its header all the same.
-    if (header_pending_ && !output_.failed()) write_header({});
+    // A run in which no job held data writes its header all the same,
+    // separated by blanks: no job showed another separator.
+    if (header_pending_ && !output_.failed()) {
+      job_.sheet.separator = ' ';
+      write_header({});
+    }
     if (output_.failed() || !output_.flush()) return stop();
     errors_.flush();
     return any_failed_ ? 1 : 0;

@@ -781,6 +781,9 @@ class Header(SheetTest):
                          expected([b"d1 a1"]))
         self.assertEqual(self.names(b"Stanowisko;Cel 1;Cel 2\n;;\n", "--header"),
                          expected([b"Stanowisko;Cel 1;Cel 2;angle"]))
+        # A job of nothing but empty rows holds no data: blanks, as for none.
+        self.assertEqual(self.names(b";;\n\t\t\n", "--header"),
+                         expected([b"station target1 target2 angle"]))
 
 
 # ---------------------------------------------------------------------------
