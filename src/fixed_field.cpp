@@ -79,6 +79,15 @@ constexpr std::uint64_t kIntegerPowers[20] = {
     10000000000000000000ULL,
 };
 
+// `text` padded on the left with blanks to `width`, as the field.
+void place_in_field(std::string_view text, int width, FixedField& field) noexcept {
+  const auto field_width = static_cast<std::size_t>(width);
+  const std::size_t padding = text.size() < field_width ? field_width - text.size() : 0;
+  std::fill_n(field.bytes, padding, ' ');
+  std::copy(text.begin(), text.end(), field.bytes + padding);
+  field.length = padding + text.size();
+}
+
 // The field of the two stages' result, for a magnitude whose first stage
 // kept more decimals than the field shows: stage two on the integer
 // `significand`, which has `first_stage_decimals` decimals.
@@ -103,12 +112,7 @@ void write_rounded(bool negative, std::uint64_t significand, int first_stage_dec
   }
   start = write_digits_before(integer_part, start);
   if (negative) *--start = '-';
-  const auto length = static_cast<std::size_t>(end - start);
-  const auto field_width = static_cast<std::size_t>(width);
-  const std::size_t padding = length < field_width ? field_width - length : 0;
-  std::fill_n(field.bytes, padding, ' ');
-  std::copy(start, end, field.bytes + padding);
-  field.length = padding + length;
+  place_in_field({start, static_cast<std::size_t>(end - start)}, width, field);
 }
 
 // The powers of ten that a double holds exactly.
@@ -122,22 +126,8 @@ void format_fixed(double value, int width, int decimals, char decimal_point,
                   FixedField& field) noexcept {
   width = std::clamp(width, 0, FixedField::kMaxWidth);
   decimals = std::clamp(decimals, 0, FixedField::kMaxDecimals);
-  const auto pad_and_copy = [&](std::string_view text) {
-    const std::size_t padding = text.size() < static_cast<std::size_t>(width)
-                                    ? static_cast<std::size_t>(width) - text.size()
-                                    : 0;
-    std::fill_n(field.bytes, padding, ' ');
-    std::copy(text.begin(), text.end(), field.bytes + padding);
-    field.length = padding + text.size();
-  };
-  if (std::isnan(value)) {
-    pad_and_copy("Nan");
-    return;
-  }
-  if (std::isinf(value)) {
-    pad_and_copy(value < 0 ? "-Inf" : "+Inf");
-    return;
-  }
+  if (std::isnan(value)) return place_in_field("Nan", width, field);
+  if (std::isinf(value)) return place_in_field(value < 0 ? "-Inf" : "+Inf", width, field);
 
   // Stage one: the magnitude as 18 significant digits, rounded to nearest.
   const long double magnitude = std::fabs(static_cast<long double>(value));
@@ -147,8 +137,8 @@ void format_fixed(double value, int width, int decimals, char decimal_point,
   while (integer_digits < 23 && double_magnitude >= kExactDoublePowers[integer_digits]) {
     ++integer_digits;
   }
-  while (integer_digits >= 23 && integer_digits < 32 && magnitude >= kSmallPowers[integer_digits]) {
-    ++integer_digits;
+  if (integer_digits == 23) {
+    while (integer_digits < 32 && magnitude >= kSmallPowers[integer_digits]) ++integer_digits;
   }
   if (integer_digits == 32) {
     while (integer_digits < 309 && magnitude >= power_of_ten(integer_digits)) ++integer_digits;

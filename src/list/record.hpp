@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "angle.hpp"
-#include "fixed_field.hpp"
 #include "list/fields.hpp"
 #include "list/point_table.hpp"
 #include "list/sheet.hpp"

@@ -19,8 +19,6 @@ struct SheetForm {
   char decimal_point = '.';
   // The names column shows one name, a target's, not a record's three.
   bool one_name = false;
-
-  std::string_view separator_text() const noexcept { return {&separator, 1}; }
 };
 
 // The byte between an output line's fields for a job whose fields are
