@@ -10,11 +10,14 @@
 // caller's test cannot be moved before their arithmetic.
 #pragma once
 
+#include "arithmetic/extended.hpp"
+
 namespace kat {
 
 // 200/pi evaluated in extended precision with pi as the nearest extended
 // value: one extended unit below the extended value nearest to 200/pi.
-inline constexpr long double kGradsPerRadian = 0xfea5dd5c5a4a6111p-58L;
+// (0xfea5dd5c5a4a6111p-58)
+inline constexpr Extended kGradsPerRadian = extended_from_bits(0x4004, 0xfea5dd5c5a4a6111);
 
 // A point of the plane, as its coordinates were read.
 struct PlanePoint {

@@ -130,7 +130,7 @@ void format_fixed(double value, int width, int decimals, char decimal_point,
   if (std::isinf(value)) return place_in_field(value < 0 ? "-Inf" : "+Inf", width, field);
 
   // Stage one: the magnitude as 18 significant digits, rounded to nearest.
-  const long double magnitude = std::fabs(static_cast<long double>(value));
+  const Extended magnitude = extended_abs(Extended(value));
   int integer_digits = 1;
   // Compared as doubles while the powers are exact ones: the same answer.
   const double double_magnitude = std::fabs(value);
@@ -144,12 +144,12 @@ void format_fixed(double value, int width, int decimals, char decimal_point,
     while (integer_digits < 309 && magnitude >= power_of_ten(integer_digits)) ++integer_digits;
   }
   const int first_stage_decimals = 18 - integer_digits;
-  const long double scaled = first_stage_decimals >= 0
-                                 ? magnitude * kSmallPowers[first_stage_decimals]
-                                 : magnitude / power_of_ten(-first_stage_decimals);
+  const Extended scaled = first_stage_decimals >= 0
+                              ? magnitude * kSmallPowers[first_stage_decimals]
+                              : magnitude / power_of_ten(-first_stage_decimals);
   // The value is an integer below 2^63 once rounded, so converting it in
   // the current rounding mode changes nothing, and needs no change of mode.
-  const auto significand = static_cast<std::uint64_t>(std::llrintl(std::rintl(scaled)));
+  const auto significand = static_cast<std::uint64_t>(extended_rounded_integer(scaled));
   const bool negative = std::signbit(value);
   if (decimals < first_stage_decimals) {
     write_rounded(negative, significand, first_stage_decimals, decimals, width, decimal_point,

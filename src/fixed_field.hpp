@@ -5,13 +5,9 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <string_view>
 
 namespace kat {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the arithmetic needs the 80-bit extended type (a 64-bit significand)");
 
 // A fixed-point field: "-" when the sign bit is set, the integer digits, "."
 // and `decimals` digits, padded on the left with blanks to `width`; never

@@ -75,13 +75,13 @@ ScannedText scan_decimal(std::string_view text, char decimal_point) noexcept {
 }
 
 NumberValue decimal_to_double(const DecimalText& decimal) noexcept {
-  long double mantissa = 0.0L;
+  Extended mantissa = Extended(0);
   const std::size_t digit_count = decimal.integer_digits.size() + decimal.fraction_digits.size();
   if (digit_count <= kExactDigits) {
     std::uint64_t exact = 0;
     for (const char byte : decimal.integer_digits) exact = exact * 10 + digit_of(byte);
     for (const char byte : decimal.fraction_digits) exact = exact * 10 + digit_of(byte);
-    mantissa = static_cast<long double>(exact);
+    mantissa = Extended(exact);
   } else {
     // The first digits exactly, as above; each further one rounded in.
     std::uint64_t exact = 0;
@@ -91,8 +91,8 @@ NumberValue decimal_to_double(const DecimalText& decimal) noexcept {
         if (taken < kExactDigits) {
           exact = exact * 10 + digit_of(byte);
         } else {
-          if (taken == kExactDigits) mantissa = static_cast<long double>(exact);
-          mantissa = mantissa * 10 + static_cast<int>(digit_of(byte));
+          if (taken == kExactDigits) mantissa = Extended(exact);
+          mantissa = mantissa * Extended(10) + Extended(static_cast<int>(digit_of(byte)));
         }
         ++taken;
       }
@@ -102,15 +102,15 @@ NumberValue decimal_to_double(const DecimalText& decimal) noexcept {
   }
   const double zero = decimal.negative ? -0.0 : 0.0;
   const long scale = decimal.exponent - static_cast<long>(decimal.fraction_digits.size());
-  if (mantissa == 0.0L) return {zero, NumberError::none};
+  if (mantissa == Extended(0)) return {zero, NumberError::none};
   if (scale >= kOverflowScale)
     return {decimal.negative ? -HUGE_VAL : HUGE_VAL, NumberError::out_of_range};
   // The value is below 10^(digit_count + scale).
   if (scale + static_cast<long>(digit_count) < kUnderflowMagnitude)
     return {zero, NumberError::none};
 
-  const long double magnitude = scale >= 0 ? mantissa * power_of_ten(static_cast<int>(scale))
-                                           : mantissa / power_of_ten(static_cast<int>(-scale));
+  const Extended magnitude = scale >= 0 ? mantissa * power_of_ten(static_cast<int>(scale))
+                                        : mantissa / power_of_ten(static_cast<int>(-scale));
   // The one rounding of the extended value to a double.
   const double value = static_cast<double>(decimal.negative ? -magnitude : magnitude);
   return {value, std::isinf(value) ? NumberError::out_of_range : NumberError::none};

@@ -6,13 +6,9 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <string_view>
 
 namespace kat {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the arithmetic needs the 80-bit extended type (a 64-bit significand)");
 
 // The longest number text, in bytes.
 inline constexpr std::size_t kMaxNumberText = 64;

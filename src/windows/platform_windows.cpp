@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "arithmetic/x87_mode.hpp"
 #include "platform.hpp"
 
 // The image's DOS header, which the linker places at the image base.
@@ -175,14 +176,8 @@ const wchar_t* name_to_open(const wchar_t* path, std::span<wchar_t> room) noexce
 }  // namespace windows
 
 void start() noexcept {
-  // A process starts with a 53-bit significand; the arithmetic needs the
-  // 64-bit one, rounding to nearest with every exception masked (control
-  // word 0x037F) and no flag raised.
-  const unsigned short x87_control = 0x037F;
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(x87_control));
-  // The same mode for the SSE unit, which the C library also uses.
-  const unsigned int sse_control = 0x1F80;
-  asm volatile("ldmxcsr %0" : : "m"(sse_control));
+  // A process starts with the x87 in a 53-bit significand.
+  set_x87_working_mode();
   // Ctrl+C and Ctrl+Break keep the system's handling: the process ends.
 }
 
