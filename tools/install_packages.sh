@@ -8,6 +8,7 @@
 #   build    the program, its tests and the test command of the README
 #   package  the packages and their checks
 #   windows  kat.exe for 64-bit Windows and its tests under Wine
+#   arm64    kat for 64-bit ARM Linux and its tests under qemu
 #   fuzz     the fuzz targets (clang and its libFuzzer run-time)
 #   bench    the benchmarks
 set -euo pipefail
@@ -17,13 +18,14 @@ packages_of() {
     build) echo cmake g++ make libgtest-dev python3 git strace groff-base ;;
     package) echo binutils file gzip dpkg-dev groff-base man-db lintian ;;
     windows) echo g++-mingw-w64-x86-64-posix wine wine64 googletest ;;
+    arm64) echo g++-aarch64-linux-gnu qemu-user googletest ;;
     fuzz) echo cmake make clang libclang-rt-14-dev ;;
     bench) echo cmake make gcc g++ binutils python3 valgrind hyperfine time mawk libbenchmark-dev ;;
     *) return 1 ;;
   esac
 }
 
-[ $# -gt 0 ] || { echo "usage: $0 build|package|windows|fuzz|bench ..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 build|package|windows|arm64|fuzz|bench ..." >&2; exit 2; }
 missing=()
 for job in "$@"; do
   packages=$(packages_of "$job") || { echo "$0: no job '$job'" >&2; exit 2; }

@@ -6,15 +6,18 @@
 //
 //   bit_identity [--seed S] [--count N] [--block UNIT INDEX]
 //
-// Every unit (differences, azimuth, angle, format_fixed, read_number) is fed
-// N inputs (1,000,000 by default). Input i of a unit is made by a generator
+// Every unit (differences, azimuth, angle, format_fixed, read_number,
+// distance) is fed N inputs (1,000,000 by default). Input i of a unit is made by a generator
 // of this program seeded from (S, unit, i) alone, so it does not depend on N
 // or on the other inputs, and every input can be made again on its own.
 //
 // Each result becomes one text line: the input's index, the input (bit
 // patterns of doubles in hexadecimal, texts quoted), the result (bit
 // patterns, field and number texts, the number reader's error) and the
-// floating-point status flags the call raised. Written out, these lines
+// floating-point faults the call raised: invalid operation, division by
+// zero and overflow, the three that the program tests. (The underflow and
+// inexact flags are left out: the program never tests them, and the
+// software extended type does not keep them.) Written out, these lines
 // would take some 380 MB for the five units, so the program writes instead,
 // for each block of 10,000 lines, the FNV-1a 64 digest of the block's bytes:
 //
@@ -31,20 +34,22 @@
 // which writes the bytes as they are on every platform: a line ends in "\n"
 // on Windows too.
 //
-// The computation units expect the x87 unit to round to nearest with a
-// 64-bit significand (control word 0x037F) and the SSE unit to round to
-// nearest with every exception masked (MXCSR 0x1F80). Linux starts a process
-// that way, Windows with a 53-bit significand (0x027F), so the program puts
-// them into that mode as kat does, with the platform's start(), before
-// anything else, checks that it holds, and checks again at the end.
+// On x86, the computation units expect the x87 unit to round to nearest
+// with a 64-bit significand (control word 0x037F) and the SSE unit to round
+// to nearest with every exception masked (MXCSR 0x1F80). Linux starts a
+// process that way, Windows with a 53-bit significand (0x027F), so the
+// program puts them into that mode as kat does, with the platform's start(),
+// before anything else, checks that it holds, and checks again at the end.
+// Elsewhere the mode is rounding to nearest, as every process starts.
 //
-// The status flags are cleared before each call and read after it from the
-// two units directly, not through <cfenv>: the MinGW run-time asks the
-// processor whether it has SSE (cpuid) in every call of those functions,
-// which costs microseconds in a virtual machine, and two thirds of the time
-// of a run under Wine went there.
+// On x86 the status flags are cleared before each call and read after it
+// from the two units directly, not through <cfenv>: the MinGW run-time asks
+// the processor whether it has SSE (cpuid) in every call of those
+// functions, which costs microseconds in a virtual machine, and two thirds
+// of the time of a run under Wine went there. Elsewhere <cfenv> serves.
 #include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +61,9 @@
 #include "angle.hpp"
 #include "console.hpp"
 #include "fixed_field.hpp"
+#if defined(__x86_64__) || defined(__i386__)
 #include "floating_point_registers.hpp"
+#endif
 #include "number_reader.hpp"
 #include "platform.hpp"
 
@@ -68,6 +75,12 @@ constexpr std::uint64_t kBlockSize = 10000;
 
 // ---------------------------------------------------------------------------
 // The floating-point mode.
+
+// The flags, bits 0 to 2 in the line's order: invalid operation, division
+// by zero, overflow.
+constexpr unsigned kFlagCount = 3;
+
+#if defined(__x86_64__) || defined(__i386__)
 
 using kat::testing::kExceptionFlags;
 using kat::testing::kWorkingSseControl;
@@ -88,30 +101,50 @@ bool floating_point_mode_holds() noexcept {
 
 // The exception flags of both units, in the order of their status bits:
 // invalid, denormal operand, division by zero, overflow, underflow, inexact.
-constexpr unsigned kInvalid = 1, kDivisionByZero = 4, kOverflow = 8, kUnderflow = 16, kInexact = 32;
+constexpr unsigned kInvalid = 1, kDivisionByZero = 4, kOverflow = 8;
 void clear_flags() noexcept {
   __asm__ __volatile__("fnclex");
   set_sse_control_and_status(sse_control_and_status() & ~kExceptionFlags);
 }
 
-// The flags raised since they were last cleared, in this program's own
-// encoding, bits 0 to 4 for invalid, division by zero, overflow, underflow
-// and inexact (the denormal operand flag, which <cfenv> does not know
-// either, left out).
+// The flags raised since they were last cleared, in the line's order.
 unsigned raised_flags() noexcept {
   const unsigned raised = (x87_status_word() | sse_control_and_status()) & kExceptionFlags;
-  constexpr unsigned kOrder[] = {kInvalid, kDivisionByZero, kOverflow, kUnderflow, kInexact};
+  constexpr unsigned kOrder[kFlagCount] = {kInvalid, kDivisionByZero, kOverflow};
   unsigned flags = 0;
-  for (unsigned bit = 0; bit < std::size(kOrder); ++bit) {
+  for (unsigned bit = 0; bit < kFlagCount; ++bit) {
     if ((raised & kOrder[bit]) != 0) flags |= 1u << bit;
   }
   return flags;
 }
 
-// A blank and the flags as "IZOUX", each letter "-" when its flag is not raised.
+#else
+
+bool floating_point_mode_holds() noexcept {
+  return std::fegetround() == FE_TONEAREST;
+}
+
+void clear_flags() noexcept {
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+unsigned raised_flags() noexcept {
+  constexpr int kOrder[kFlagCount] = {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW};
+  unsigned flags = 0;
+  for (unsigned bit = 0; bit < kFlagCount; ++bit) {
+    if (std::fetestexcept(kOrder[bit]) != 0) flags |= 1u << bit;
+  }
+  return flags;
+}
+
+#endif
+
+// A blank and the flags as "IZO", each letter "-" when its flag is not raised.
 void append_flags(std::string& line, unsigned flags) {
   line += ' ';
-  for (unsigned bit = 0; bit < 5; ++bit) line += (flags >> bit & 1) != 0 ? "IZOUX"[bit] : '-';
+  for (unsigned bit = 0; bit < kFlagCount; ++bit) {
+    line += (flags >> bit & 1) != 0 ? "IZO"[bit] : '-';
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -419,6 +452,42 @@ void azimuth_line(Random& random, std::string& line) {
   append_double(line, dy);
   clear_flags();
   const double result = kat::azimuth({dx, dy});
+  const unsigned flags = raised_flags();
+  line += " :";
+  append_double(line, result);
+  append_flags(line, flags);
+}
+
+void distance_line(Random& random, std::string& line) {
+  double dx = 0.0, dy = 0.0;
+  switch (random.below(8)) {
+    case 0:  // anything at all
+      dx = quieted(any_double(random)), dy = quieted(any_double(random));
+      break;
+    case 1:  // distances of a survey
+    case 2:
+    case 3:
+      dx = offset(random), dy = offset(random);
+      break;
+    case 4:  // long lines between coordinates
+      dx = coordinate(random) - coordinate(random), dy = coordinate(random) - coordinate(random);
+      break;
+    case 5:  // squares beyond the double range, and roots beyond it
+      dx = near_overflow(random), dy = random.one_in(2) ? near_overflow(random) : offset(random);
+      break;
+    case 6:  // squares below the double range
+      dx = subnormal(random), dy = random.one_in(2) ? subnormal(random) : any_magnitude(random);
+      break;
+    default:  // infinities, NaNs and the other edges
+      dx = quieted(special(random));
+      dy = random.one_in(2) ? quieted(special(random)) : offset(random);
+      break;
+  }
+  if (random.one_in(2)) std::swap(dx, dy);
+  append_double(line, dx);
+  append_double(line, dy);
+  clear_flags();
+  const double result = kat::distance({dx, dy});
   const unsigned flags = raised_flags();
   line += " :";
   append_double(line, result);
@@ -736,8 +805,12 @@ struct Unit {
 };
 
 constexpr Unit kUnits[] = {
-    {"differences", differences_line},   {"azimuth", azimuth_line},         {"angle", angle_line},
-    {"format_fixed", format_fixed_line}, {"read_number", read_number_line},
+    {"differences", differences_line},
+    {"azimuth", azimuth_line},
+    {"angle", angle_line},
+    {"format_fixed", format_fixed_line},
+    {"read_number", read_number_line},
+    {"distance", distance_line},
 };
 
 // ---------------------------------------------------------------------------
@@ -870,7 +943,7 @@ int main(int argc, char** argv) {
   if (!parse_options(argc, argv, options)) {
     std::fputs(
         "usage: bit_identity [--seed S] [--count N] [--block UNIT INDEX]\n"
-        "  UNIT: differences, azimuth, angle, format_fixed or read_number;\n"
+        "  UNIT: differences, azimuth, angle, format_fixed, read_number or distance;\n"
         "  INDEX: a block of 10000 inputs below N\n",
         stderr);
     return 2;

@@ -14,12 +14,13 @@ import re
 import subprocess
 import sys
 
-UNITS = ["differences", "azimuth", "angle", "format_fixed", "read_number"]
+UNITS = ["differences", "azimuth", "angle", "format_fixed", "read_number", "distance"]
 BLOCK = 10000
 TIMEOUT = 300  # seconds for one run; a run of 15,000 inputs a unit takes a tenth of one
 
 DOUBLE = r"[0-9a-f]{16}"
-FLAGS = r"[I-][Z-][O-][U-][X-]"
+# Invalid operation, division by zero, overflow.
+FLAGS = r"[I-][Z-][O-]"
 QUOTED = r'"(?:[ !#-\[\]-~]|\\x[0-9a-f]{2})*"'
 # The line of one input of each unit: its index, the input, ":", the result.
 ITEM = {
@@ -28,6 +29,7 @@ ITEM = {
     "angle": rf"(\d+)( {DOUBLE}){{2}} : {DOUBLE} {FLAGS}",
     "format_fixed": rf"(\d+) {DOUBLE} -?\d+ -?\d+ : {QUOTED} {FLAGS}",
     "read_number": rf"(\d+) {QUOTED} : (none|malformed|too_long|out_of_range) {DOUBLE} {FLAGS}",
+    "distance": rf"(\d+)( {DOUBLE}){{2}} : {DOUBLE} {FLAGS}",
 }
 
 
@@ -123,14 +125,16 @@ def check_reach(check, seen):
     and infinities written, and every outcome of the number reader."""
     nan = r" : [7f]ff[89a-f][0-9a-f]{12} "
     wanted = {
-        "differences": [r" I....$", r" ..O..$", r" ----X$", r" -----$", r" : 7ff0000000000000 ",
+        "differences": [r" I..$", r" ..O$", r" ---$", r" : 7ff0000000000000 ",
                         r" : [7f]ff[89a-f][0-9a-f]{12} [7f]ff[89a-f][0-9a-f]{12} "],
-        "azimuth": [r" I----$", r" ...UX$", r" : 4079000000000000 ", r" : 4072c00000000000 ", nan],
-        "angle": [r" I....$", r" : 4079000000000000 ", r" : 0000000000000000 ", nan],
+        "azimuth": [r" I--$", r" : 4079000000000000 ", r" : 4072c00000000000 ", nan],
+        "angle": [r" I..$", r" : 4079000000000000 ", r" : 0000000000000000 ", nan],
         "format_fixed": [r'"\s*Nan"', r'"\s*\+Inf"', r'"\s*-Inf"', r'"\s*-0\.0000"', r" -[0-9]+ :",
                          r'"-?[0-9]{300,}', r'" 0\.[0-9]{17}"'],
         "read_number": [r": none ", r": malformed ", r": too_long ", r": out_of_range ",
                         r'"[^"]*\\x[0-9a-f]{2}', r": none 8000000000000000 "],
+        "distance": [r" : 7ff0000000000000 ..O$", r" : 7ff0000000000000 ---$", nan,
+                     r" : 0000000000000000 ---$"],
     }
     for unit, patterns in wanted.items():
         for pattern in patterns:

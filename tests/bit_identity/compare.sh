@@ -1,43 +1,61 @@
 #!/usr/bin/env bash
-# Runs bit_identity built for Linux here and built for Windows under Wine,
-# and compares what the two write, byte for byte.
+# Runs two builds of bit_identity, for two platforms or with two kinds of
+# arithmetic, and compares what they write, byte for byte.
 #
-#   tests/bit_identity/compare.sh LINUX_PROGRAM WINDOWS_PROGRAM [--seed S] [--count N]
+#   tests/bit_identity/compare.sh [--except UNIT]... NAME_A COMMAND_A NAME_B COMMAND_B
+#                                 [--seed S] [--count N]
 #
-# The options go to both programs. Wine runs in the environment's
-# WINEPREFIX with its debugging messages off; its standard input is
-# /dev/null and what it writes to standard error is kept apart from the
-# output. Prints the summary line of each unit from both programs; where the
-# outputs differ, the first differing line and, when that is a block's
-# digest, the first input of that block whose result differs (both programs
-# are run again on that block alone). Exits 0 when the outputs are the same,
-# 1 when they differ or a program fails or writes a short output, 2 on a
-# wrong call.
+# Each COMMAND is the program, or its runner and the program, as words
+# separated by blanks ("wine build-windows/tests/bit_identity.exe"). The
+# options go to both programs. A unit named by --except may differ: its
+# digests are shown, and the outputs are compared without its lines (the
+# x87's arctangent is not correctly rounded, the software one is, so the
+# azimuths of the two kinds of arithmetic may differ in the last bit).
+#
+# Wine runs in the environment's WINEPREFIX with its debugging messages off.
+# Standard input is /dev/null and what a program writes to standard error is
+# kept apart from the output. Prints the summary line of each unit from both
+# programs; where the outputs differ, the first differing line and, when
+# that is a block's digest, the first input of that block whose result
+# differs (both programs are run again on that block alone). Exits 0 when
+# the outputs are the same, 1 when they differ or a program fails or writes
+# a short output, 2 on a wrong call.
 set -euo pipefail
 
-if [ $# -lt 2 ]; then
-  echo "usage: $0 LINUX_PROGRAM WINDOWS_PROGRAM [--seed S] [--count N]" >&2
+usage() {
+  echo "usage: $0 [--except UNIT]... NAME_A COMMAND_A NAME_B COMMAND_B [--seed S] [--count N]" >&2
   exit 2
-fi
-linux=$1
-windows=$2
-shift 2
+}
+excepted=()
+while [ $# -gt 0 ] && [ "$1" = --except ]; do
+  [ $# -ge 2 ] || usage
+  excepted+=("$2")
+  shift 2
+done
+[ $# -ge 4 ] || usage
+name_a=$1 name_b=$3
+read -ra command_a <<<"$2"
+read -ra command_b <<<"$4"
+shift 4
 options=("$@")
 export WINEDEBUG=-all
 export LC_ALL=C
-units=(differences azimuth angle format_fixed read_number)
+units=(differences azimuth angle format_fixed read_number distance)
+for unit in ${excepted[@]+"${excepted[@]}"}; do
+  [[ " ${units[*]} " == *" $unit "* ]] || usage
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# run PLATFORM NAME [ARGUMENT...]: runs the platform's program with the
+# run BUILD NAME [ARGUMENT...]: runs build a's or b's program with the
 # options and the arguments, its output in $work/NAME.out and its standard
 # error in $work/NAME.err; prints what went wrong and returns 1 on failure.
 run() {
-  local platform=$1 name=$2
+  local build=$1 name=$2
   shift 2
-  local command=("$linux")
-  if [ "$platform" = windows ]; then
-    command=(wine "$windows")
+  local command=("${command_a[@]}") platform=$name_a
+  if [ "$build" = b ]; then
+    command=("${command_b[@]}") platform=$name_b
   fi
   local status=0
   timeout 600 "${command[@]}" "${options[@]}" "$@" <"/dev/null" >"$work/$name.out" \
@@ -50,8 +68,8 @@ run() {
 }
 
 # check_complete NAME: whether $work/NAME.out is a whole output: the header,
-# five units of as many block lines as its count needs, and the five summary
-# lines, each ending in "\n" alone.
+# every unit's block lines, as many as its count needs, and the units'
+# summary lines, each ending in "\n" alone.
 check_complete() {
   local name=$1 out=$work/$1.out
   local header
@@ -86,41 +104,46 @@ first_difference() {
   awk 'NR == FNR { line[FNR] = $0; next } line[FNR] != $0 { print FNR; exit }' "$1" "$2"
 }
 
-run linux linux
-run windows windows
-check_complete linux
-check_complete windows
+run a a
+run b b
+check_complete a
+check_complete b
 
-echo "unit          linux            windows"
-paste -d ' ' <(tail -n "${#units[@]}" "$work/linux.out") \
-  <(tail -n "${#units[@]}" "$work/windows.out") |
-  while read -r _ unit count linux_digest _ _ _ windows_digest; do
+printf '%-13s %-16s %-16s\n' unit "$name_a" "$name_b"
+paste -d ' ' <(tail -n "${#units[@]}" "$work/a.out") <(tail -n "${#units[@]}" "$work/b.out") |
+  while read -r _ unit count digest_a _ _ _ digest_b; do
     verdict=same
-    if [ "$linux_digest" != "$windows_digest" ]; then verdict=DIFFERENT; fi
-    printf '%-13s %s %s %s (%s inputs)\n' "$unit" "$linux_digest" "$windows_digest" "$verdict" \
-      "$count"
+    if [ "$digest_a" != "$digest_b" ]; then verdict=DIFFERENT; fi
+    if [[ " ${excepted[*]-} " == *" $unit "* ]]; then verdict="$verdict (may differ)"; fi
+    printf '%-13s %s %s %s (%s inputs)\n' "$unit" "$digest_a" "$digest_b" "$verdict" "$count"
   done
 
-if cmp -s "$work/linux.out" "$work/windows.out"; then
-  echo "same: $(wc -c <"$work/linux.out") bytes of digests"
+# The outputs without the lines of the units that may differ.
+excepted_pattern=$(IFS='|' && echo "${excepted[*]-}")
+for build in a b; do
+  grep -v -E "^(block|summary) (${excepted_pattern:-none}) " "$work/$build.out" \
+    >"$work/$build.compared" || true
+done
+if cmp -s "$work/a.compared" "$work/b.compared"; then
+  echo "same: $(wc -c <"$work/a.compared") bytes of digests${excepted[*]+, leaving out ${excepted[*]}}"
   exit 0
 fi
 
-line=$(first_difference "$work/linux.out" "$work/windows.out")
+line=$(first_difference "$work/a.compared" "$work/b.compared")
 echo "first difference, line $line:"
-echo "  linux:   $(sed -n "${line}p" "$work/linux.out")"
-echo "  windows: $(sed -n "${line}p" "$work/windows.out")"
-read -r kind unit block _ < <(sed -n "${line}p" "$work/linux.out")
+echo "  $name_a: $(sed -n "${line}p" "$work/a.compared")"
+echo "  $name_b: $(sed -n "${line}p" "$work/b.compared")"
+read -r kind unit block _ < <(sed -n "${line}p" "$work/a.compared")
 if [ "$kind" = block ]; then
-  run linux linux-block --block "$unit" "$block"
-  run windows windows-block --block "$unit" "$block"
-  if cmp -s "$work/linux-block.out" "$work/windows-block.out"; then
+  run a a-block --block "$unit" "$block"
+  run b b-block --block "$unit" "$block"
+  if cmp -s "$work/a-block.out" "$work/b-block.out"; then
     echo "the block written in full is the same on both: the run is not repeatable"
   else
-    line=$(first_difference "$work/linux-block.out" "$work/windows-block.out")
-    echo "first differing input of $unit block $block (index, input : result, flags IZOUX):"
-    echo "  linux:   $(sed -n "${line}p" "$work/linux-block.out")"
-    echo "  windows: $(sed -n "${line}p" "$work/windows-block.out")"
+    line=$(first_difference "$work/a-block.out" "$work/b-block.out")
+    echo "first differing input of $unit block $block (index, input : result, flags IZO):"
+    echo "  $name_a: $(sed -n "${line}p" "$work/a-block.out")"
+    echo "  $name_b: $(sed -n "${line}p" "$work/b-block.out")"
   fi
 fi
 exit 1

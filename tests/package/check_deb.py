@@ -4,7 +4,13 @@ its file list, the files themselves, lintian (no errors), and then, as root,
 that it installs, that `kat` from PATH runs a whole dialogue and the manual
 page is found, and that it removes cleanly. Exits non-zero on any failure.
 
-Usage: check_deb.py BUILD_DIR   (after `cpack` in BUILD_DIR)
+Usage: check_deb.py BUILD_DIR [--architecture ARCH --runner COMMAND]
+(after `cpack` in BUILD_DIR)
+
+A package for another processor (--architecture, Debian's name of it, such
+as arm64) cannot be installed here: its program is checked to be built for
+that processor and to run a whole dialogue through the runner that starts
+its programs (qemu), taken from the package.
 """
 
 import gzip
@@ -35,6 +41,9 @@ EXPECTED_FILES = {
     "./usr/share/man/man1/": DIRECTORY,
     "./usr/share/man/man1/kat.1.gz": DATA,
 }
+
+# What readelf calls each Debian architecture's processor.
+MACHINES = {"amd64": "Advanced Micro Devices X86-64", "arm64": "AArch64"}
 
 # A gzip header: magic, method, flags, modification time (4 bytes), ...
 GZIP_FLAG_NAME = 0x08
@@ -107,7 +116,7 @@ def check_gzip_header(checks, path, name):
                  "%s is gzip without a name or time in its header" % name)
 
 
-def check_package(checks, deb, version, architecture):
+def check_package(checks, deb, version, architecture, runner=None):
     fields = control_fields(deb)
     for name, value in [("Package", "kat"), ("Version", version),
                         ("Architecture", architecture), ("Section", "science"),
@@ -143,6 +152,18 @@ def check_package(checks, deb, version, architecture):
             checks.check(not {".symtab", ".comment"} & sections
                          and not any(name.startswith(".debug") for name in sections),
                          "the program is stripped (no symbols, debug information or .comment)")
+            machine = re.search(r"^\s*Machine:\s*(.*?)\s*$",
+                                run("readelf", "--file-header", program), re.M)
+            checks.check(machine is not None and machine.group(1) == MACHINES.get(architecture),
+                         "the program is built for %s (%s)"
+                         % (architecture, machine.group(1) if machine else "no machine"))
+            if runner:
+                problems = typical_run_problems(runner + [program])
+                for problem in problems:
+                    print("  ", problem)
+                checks.check(not problems,
+                             "the packaged kat runs a whole dialogue under %s, exact bytes"
+                             % " ".join(runner))
             if is_static(program):
                 checks.check("Depends" not in fields, "a static kat depends on nothing")
             else:
@@ -203,18 +224,24 @@ def check_installed(checks, deb):
 
 
 def main():
-    if len(sys.argv) != 2:
+    arguments = sys.argv[1:]
+    if len(arguments) == 5 and arguments[1] == "--architecture" and arguments[3] == "--runner":
+        architecture, runner = arguments[2], [os.path.abspath(arguments[4])]
+    elif len(arguments) == 1:
+        architecture, runner = run("dpkg", "--print-architecture").strip(), None
+    else:
         raise SystemExit(__doc__)
-    build = sys.argv[1]
+    build = arguments[0]
     version = cache_value(build, "CMAKE_PROJECT_VERSION")
-    architecture = run("dpkg", "--print-architecture").strip()
     deb = os.path.join(build, "kat_%s_%s.deb" % (version, architecture))
     checks = Checks()
     if checks.check(os.path.isfile(deb), "%s exists" % deb):
         print("%s: %d bytes" % (os.path.basename(deb), os.path.getsize(deb)))
-        check_package(checks, deb, version, architecture)
+        check_package(checks, deb, version, architecture, runner)
         check_lintian(checks, deb)
-        if os.geteuid() == 0:
+        if runner:
+            print("a package for %s is not installed here" % architecture)
+        elif os.geteuid() == 0:
             check_installed(checks, deb)
         else:
             checks.check(False, "installing the package needs root")
