@@ -27,6 +27,14 @@
 
 namespace kat {
 
+// An extended number's bits: the sign and the biased exponent, and the
+// significand with its integer bit.
+struct ExtendedBits {
+  std::uint16_t sign_exponent;
+  std::uint64_t significand;
+  friend bool operator==(ExtendedBits, ExtendedBits) = default;
+};
+
 #if defined(KAT_SOFTWARE_EXTENDED)
 
 using Extended = SoftExtended;
@@ -38,12 +46,24 @@ constexpr Extended extended_from_bits(std::uint16_t sign_exponent,
   return SoftExtended::from_bits(sign_exponent, significand);
 }
 
-inline Extended extended_abs(Extended x) noexcept { return abs(x); }
-inline Extended extended_atan(Extended x) noexcept { return atan(x); }
-inline Extended extended_sqrt(Extended x) noexcept { return sqrt(x); }
+constexpr ExtendedBits extended_bits(Extended x) noexcept {
+  return {x.sign_exponent(), x.significand()};
+}
+
+inline Extended extended_abs(Extended x) noexcept {
+  return abs(x);
+}
+inline Extended extended_atan(Extended x) noexcept {
+  return atan(x);
+}
+inline Extended extended_sqrt(Extended x) noexcept {
+  return sqrt(x);
+}
 // x rounded to an integer, to nearest with ties to even, then converted:
 // the value is an integer already, so the conversion only moves it.
-inline std::int64_t extended_rounded_integer(Extended x) noexcept { return llrint(rint(x)); }
+inline std::int64_t extended_rounded_integer(Extended x) noexcept {
+  return llrint(rint(x));
+}
 
 #else
 
@@ -68,19 +88,30 @@ constexpr Extended extended_from_bits(std::uint16_t sign_exponent,
   return std::bit_cast<long double>(x87_detail::Bytes{significand, sign_exponent, {0, 0, 0}});
 }
 
-inline Extended extended_abs(Extended x) noexcept { return std::fabs(x); }
+inline ExtendedBits extended_bits(Extended x) noexcept {
+  const auto bytes = std::bit_cast<x87_detail::Bytes>(x);
+  return {bytes.sign_exponent, bytes.significand};
+}
+
+inline Extended extended_abs(Extended x) noexcept {
+  return std::fabs(x);
+}
 #if defined(KAT_X87_SOFTWARE_ATAN)
 // For the comparison of the two builds alone: the x87's steps with the
 // software arctangent, so that every difference left is the arctangent's.
 inline Extended extended_atan(Extended x) noexcept {
-  const auto bytes = std::bit_cast<x87_detail::Bytes>(x);
-  const SoftExtended result = atan(SoftExtended::from_bits(bytes.sign_exponent, bytes.significand));
+  const ExtendedBits bits = extended_bits(x);
+  const SoftExtended result = atan(SoftExtended::from_bits(bits.sign_exponent, bits.significand));
   return extended_from_bits(result.sign_exponent(), result.significand());
 }
 #else
-inline Extended extended_atan(Extended x) noexcept { return std::atan(x); }
+inline Extended extended_atan(Extended x) noexcept {
+  return std::atan(x);
+}
 #endif
-inline Extended extended_sqrt(Extended x) noexcept { return std::sqrt(x); }
+inline Extended extended_sqrt(Extended x) noexcept {
+  return std::sqrt(x);
+}
 inline std::int64_t extended_rounded_integer(Extended x) noexcept {
   return std::llrintl(std::rintl(x));
 }

@@ -23,11 +23,12 @@ class FaultFlags : public ::testing::Test {
 using Factor = FaultFlags;
 
 TEST_F(Factor, Is200OverTheExtendedPiOneUnitBelowTheNearest) {
-  volatile long double pi = 0xc90fdaa22168c235p-62L;  // the extended value nearest to pi
-  EXPECT_EQ(kGradsPerRadian, 200.0L / pi);
-  const long double nearest_to_200_over_pi = 0xfea5dd5c5a4a6112p-58L;
-  EXPECT_EQ(kGradsPerRadian, std::nextafter(nearest_to_200_over_pi, 0.0L));
-  EXPECT_NEAR(static_cast<double>(kGradsPerRadian - 63.661977236758134305L), 0.0, 1e-18);
+  // The extended value nearest to pi, 0xc90fdaa22168c235p-62.
+  const Extended pi = extended_from_bits(0x4000, 0xc90fdaa22168c235);
+  EXPECT_TRUE(extended_bits(kGradsPerRadian) == extended_bits(Extended(200) / pi));
+  // The extended value nearest to 200/pi is 0xfea5dd5c5a4a6112p-58.
+  EXPECT_TRUE(extended_bits(kGradsPerRadian) == (ExtendedBits{0x4004, 0xfea5dd5c5a4a6111}));
+  EXPECT_NEAR(static_cast<double>(kGradsPerRadian), 63.661977236758134, 1e-14);
 }
 
 struct AzimuthCase {

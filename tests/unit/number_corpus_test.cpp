@@ -111,8 +111,9 @@ long double units_from_midpoint(std::string_view text, std::uint64_t low) {
       static_cast<long double>(std::bit_cast<double>(low)) + std::ldexp(1.0L, unit_exponent - 1);
   int midpoint_exponent = 0;
   std::frexp(midpoint, &midpoint_exponent);
-  const long double unit =
-      std::ldexp(1.0L, midpoint_exponent - std::numeric_limits<long double>::digits);
+  // The extended type's unit, whatever the C library's long double is.
+  constexpr int kExtendedDigits = 64;
+  const long double unit = std::ldexp(1.0L, midpoint_exponent - kExtendedDigits);
 
   // Correctly rounded to extended.
   const std::string terminated(text);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -224,14 +226,19 @@ TEST(Conversion, BelowTheDoubleRangeIsSubnormalOrZero) {
 }
 
 TEST(PowerOfTen, ExactWhereTheSignificandHoldsIt) {
-  long double exact = 1;
-  for (int exponent = 0; exponent <= 27; ++exponent, exact *= 10) {
-    EXPECT_EQ(power_of_ten(exponent), exact) << exponent;
+  // 10^n = 5^n * 2^n, and 5^n has at most 64 bits up to n = 27.
+  std::uint64_t five_to_n = 1;
+  for (int exponent = 0; exponent <= 27; ++exponent, five_to_n *= 5) {
+    const auto leading_zeros = static_cast<std::uint16_t>(std::countl_zero(five_to_n));
+    const ExtendedBits exact{static_cast<std::uint16_t>(16383 + 63 - leading_zeros + exponent),
+                             five_to_n << leading_zeros};
+    EXPECT_TRUE(extended_bits(power_of_ten(exponent)) == exact) << exponent;
   }
-  // The nearest extended values, derived with exact rational arithmetic.
-  EXPECT_EQ(power_of_ten(28), 0x813f3978f8940984p+30L);
-  EXPECT_EQ(power_of_ten(31), 0xfc6f7c4045812296p+39L);
-  EXPECT_EQ(power_of_ten(256), 0xaa7eebfb9df9de8ep+787L);
+  // The nearest extended values, derived with exact rational arithmetic:
+  // 0x813f3978f8940984p+30, 0xfc6f7c4045812296p+39, 0xaa7eebfb9df9de8ep+787.
+  EXPECT_TRUE(extended_bits(power_of_ten(28)) == (ExtendedBits{0x405c, 0x813f3978f8940984}));
+  EXPECT_TRUE(extended_bits(power_of_ten(31)) == (ExtendedBits{0x4065, 0xfc6f7c4045812296}));
+  EXPECT_TRUE(extended_bits(power_of_ten(256)) == (ExtendedBits{0x4351, 0xaa7eebfb9df9de8e}));
 }
 
 }  // namespace
