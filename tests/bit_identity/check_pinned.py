@@ -3,9 +3,13 @@
 repository, so that results that change on every platform alike, which
 compare.sh cannot see, still fail a test.
 
-Usage: check_pinned.py BIT_IDENTITY PINNED_OUTPUT [--runner COMMAND [ARGUMENT...]]
+Usage: check_pinned.py [--except UNIT]... BIT_IDENTITY PINNED_OUTPUT
+                        [--runner COMMAND [ARGUMENT...]]
 A runner, such as Wine, starts a program built for another system; all
-that follows --runner is its command.
+that follows --runner is its command. The pinned output is the software
+extended type's, the same on every machine; a build with the x87's
+arithmetic is compared but for the azimuth (--except azimuth), whose
+arctangent is the processor's own and may be off in its last bit.
 
 Runs the program without options (its default seed and count) and compares
 its output with the pinned one byte for byte. Where they differ, names the
@@ -34,6 +38,13 @@ def parse(text):
         if len(fields) == 4 and fields[0] in ("block", "summary"):
             digests[tuple(fields[:3])] = fields[3]
     return lines[0].split(" "), digests
+
+
+def without_units(text, units):
+    """The output without the block and summary lines of the units."""
+    return b"".join(line for line in text.splitlines(keepends=True)
+                    if line.split(b" ")[0] not in (b"block", b"summary")
+                    or line.split(b" ")[1].decode("ascii", "replace") not in units)
 
 
 def describe_difference(output, pinned, command):
@@ -73,6 +84,8 @@ def describe_difference(output, pinned, command):
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--except", dest="excepted", action="append", default=[],
+                        metavar="UNIT", help="a unit left out of the comparison")
     parser.add_argument("program")
     parser.add_argument("pinned")
     parser.add_argument("--runner", nargs=argparse.REMAINDER, default=[],
@@ -80,7 +93,7 @@ def main():
                         "arguments: all that follows")
     arguments = parser.parse_args()
     with open(arguments.pinned, "rb") as file:
-        pinned = file.read()
+        pinned = without_units(file.read(), arguments.excepted)
 
     command = [*arguments.runner, arguments.program]
     result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
@@ -89,14 +102,16 @@ def main():
         print("FAIL: %s: exit status %d; standard error %r"
               % (shlex.join(command), result.returncode, result.stderr))
         return 1
-    if result.stdout == pinned:
-        print("the default run is the pinned one (%d bytes of digests):" % len(pinned))
+    output = without_units(result.stdout, arguments.excepted)
+    if output == pinned:
+        print("the default run is the pinned one (%d bytes of digests%s):"
+              % (len(pinned), "".join(", leaving out " + unit for unit in arguments.excepted)))
         sys.stdout.write("".join(line + "\n" for line in pinned.decode("ascii").split("\n")
                                  if line.startswith("summary ")))
         return 0
 
     print("FAIL: the default run's results differ from those pinned in %s:" % arguments.pinned)
-    for line in describe_difference(result.stdout.decode("ascii", "replace"),
+    for line in describe_difference(output.decode("ascii", "replace"),
                                     pinned.decode("ascii", "replace"), command):
         print("  " + line)
     print("If the change is meant, pin the new output: %s > %s"
