@@ -16,7 +16,11 @@ add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 
 # Relative relocations packed into a bitmap: a smaller file and less work
 # at start-up, where a static executable relocates itself.
+# (A linker that does not know the option only warns, so warnings fail the
+# check.)
+set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,--fatal-warnings)
 check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KAT_HAVE_PACKED_RELOCATIONS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
 if(KAT_HAVE_PACKED_RELOCATIONS)
   add_link_options(-Wl,-z,pack-relative-relocs)
 endif()
