@@ -151,6 +151,23 @@ const Case kHardest[] = {
      {0x3fff, 0xc90fdaa22168c21f}},
 };
 
+// The arguments closest to a rounding boundary among ten million of
+// atan_check's (seed 1), each still decided by the fast path.
+const Case kClosestFound[] = {
+    {"a survey quotient 2^-23.4 units from a midpoint",
+     {0x3fff, 0x90d207ff0750e1da},
+     {0x3ffe, 0xd8d34b369116f17c}},
+    {"a computed exponent (2^40) 2^-26.6 units from a midpoint",
+     {0x4027, 0xed9f63e6b1c77bdc},
+     {0x3fff, 0xc90fdaa22123cf18}},
+    {"a negative argument by the table point 256/214, 2^-22.5 units from a midpoint",
+     {0xbfff, 0x991f1a515885fc03},
+     {0xbffe, 0xdfe0bf7d3275058d}},
+    {"a tiny argument (2^-31) 2^-20.7 units from a midpoint",
+     {0xbfe0, 0xde7737aa1df460c6},
+     {0xbfe0, 0xde7737aa1df460c3}},
+};
+
 class SoftAtan : public ::testing::Test {
  protected:
   void SetUp() override { std::feclearexcept(FE_ALL_EXCEPT); }
@@ -181,6 +198,14 @@ TEST_F(SoftAtan, HardestToRoundGoToTheFallback) {
     SCOPED_TRACE(c.guards);
     EXPECT_TRUE(soft_atan::computed(value(c.x)));
     EXPECT_TRUE(soft_atan::needs_fallback(value(c.x)));
+    check(c);
+  }
+}
+
+TEST_F(SoftAtan, ClosestToABoundaryAmongTenMillion) {
+  for (const Case& c : kClosestFound) {
+    SCOPED_TRACE(c.guards);
+    EXPECT_FALSE(soft_atan::needs_fallback(value(c.x)));
     check(c);
   }
 }
