@@ -574,6 +574,10 @@ bool wide(const Reduction& red, std::size_t fraction, Rounded& out) {
   return true;
 }
 
+// The Ziv loop: 192 fraction bits, then twice as many each round. Its
+// numbers live on the heap (a few hundred bytes a round), which only the
+// rare arguments next to a boundary reach; running out of memory there
+// ends the program, as for any allocation in a noexcept function.
 Rounded fallback(const Argument& a) {
   const Reduction red = reduce(a);
   Rounded out{};
