@@ -20,6 +20,8 @@
 #   peak memory   /usr/bin/time -v, "Maximum resident set size"
 #   per number    Google Benchmark: reading coordinate texts, writing the
 #                 angle's field
+#   per call      Google Benchmark: the software extended arctangent
+#                 against the x87's atanl
 #
 # KAT_BENCH_BUILD sets the build directory; KAT_BENCH_ROUNDS and
 # KAT_BENCH_RUNS the hyperfine rounds and runs per round (4 and 250).
@@ -33,7 +35,7 @@ runs=${KAT_BENCH_RUNS:-250}
 work=$build/bench-run
 # shellcheck source=bench/common.sh
 . "$root/bench/common.sh"
-build_targets kat empty_program feed_input number_bench
+build_targets kat empty_program feed_input number_bench atan_bench
 
 kat=$build/kat
 empty=$build/bench/empty_program
@@ -183,4 +185,27 @@ for name, what, target in (("BM_read_number", "texts read", 50e6),
     verdict = "meets" if rate >= target else "misses"
     print(f"  {name:<16} {rate / 1e6:7.1f} M {what}/s, {1e9 / rate:5.1f} ns each"
           f" ({verdict} {target / 1e6:.0f} M/s)")
+EOF
+echo
+
+# ---------------------------------------------------------------- arctangent
+echo "Arctangent per call (Google Benchmark, 5 repetitions): the software extended"
+echo "  arctangent (kat::atan) against the x87's atanl, and the software fallback alone"
+quietly atan_bench "$build/bench/atan_bench" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_out="$work/atan_bench.json" \
+  --benchmark_out_format=json
+python3 - "$work/atan_bench.json" <<'EOF'
+import json, sys
+with open(sys.argv[1]) as f:
+    benchmarks = json.load(f)["benchmarks"]
+ns = {b["run_name"]: 1e9 / b["items_per_second"] for b in benchmarks
+      if b.get("aggregate_name") == "median"}
+for arguments in ("survey", "computed"):
+    soft = ns[f"BM_soft_atan_{arguments}"]
+    line = f"  {arguments:<9} software {soft:6.1f} ns"
+    x87 = ns.get(f"BM_x87_atan_{arguments}")
+    if x87 is not None:
+        line += f", x87 {x87:6.1f} ns, software / x87 {soft / x87:.2f}"
+    print(line)
+print(f"  fallback alone (survey) {ns['BM_soft_atan_fallback_survey']:8.1f} ns")
 EOF

@@ -15,7 +15,7 @@ set -euo pipefail
 
 packages_of() {
   case $1 in
-    build) echo cmake g++ make libgtest-dev python3 git strace groff-base ;;
+    build) echo cmake g++ make libgtest-dev python3 git strace groff-base libmpfr-dev ;;
     package) echo binutils file gzip dpkg-dev groff-base man-db lintian ;;
     windows) echo g++-mingw-w64-x86-64-posix wine wine64 googletest ;;
     arm64) echo g++-aarch64-linux-gnu qemu-user googletest ;;
