@@ -226,7 +226,7 @@ def check_installed(checks, deb):
 def main():
     arguments = sys.argv[1:]
     if len(arguments) == 5 and arguments[1] == "--architecture" and arguments[3] == "--runner":
-        architecture, runner = arguments[2], [os.path.abspath(arguments[4])]
+        architecture, runner = arguments[2], [shutil.which(arguments[4]) or arguments[4]]
     elif len(arguments) == 1:
         architecture, runner = run("dpkg", "--print-architecture").strip(), None
     else:
