@@ -23,8 +23,8 @@ class SoftExtended {
   // +0.
   constexpr SoftExtended() noexcept = default;
   // Exact conversions, as the x87 loads a double or an integer.
-  SoftExtended(double value) noexcept;  // NOLINT(google-explicit-constructor)
-  SoftExtended(int value) noexcept;     // NOLINT(google-explicit-constructor)
+  SoftExtended(double value) noexcept;         // NOLINT(google-explicit-constructor)
+  SoftExtended(int value) noexcept;            // NOLINT(google-explicit-constructor)
   SoftExtended(std::uint64_t value) noexcept;  // NOLINT(google-explicit-constructor)
 
   // The value of these bits: bit 15 of `sign_exponent` the sign, bits 0-14
@@ -53,8 +53,10 @@ class SoftExtended {
   }
   SoftExtended& operator*=(SoftExtended other) noexcept { return *this = *this * other; }
 
-  // Quiet comparisons, as FUCOMI compares: a NaN is unordered with every
-  // value (== false, != true, every ordering false) and raises nothing.
+  // Comparisons, as the x87 build compares: a NaN is unordered with every
+  // value (== false, != true, every ordering false). == and != (FUCOMI)
+  // raise the invalid flag only for a signaling NaN; <, <=, > and >=
+  // (FCOMI) raise it for every NaN.
   friend bool operator==(SoftExtended a, SoftExtended b) noexcept;
   friend bool operator<(SoftExtended a, SoftExtended b) noexcept;
   friend bool operator<=(SoftExtended a, SoftExtended b) noexcept { return b >= a; }
