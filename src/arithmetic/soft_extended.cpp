@@ -14,10 +14,10 @@
 // on those paths alone.
 #include "arithmetic/soft_extended.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <cstdint>
-#include <utility>
 
 namespace kat {
 namespace {
@@ -145,43 +145,76 @@ inline SoftExtended round_pack(unsigned sign, int exponent, U128 bits) noexcept 
   if (static_cast<unsigned>(exponent - 1) >= kMaxExponent - 1) [[unlikely]] {
     return round_outside(sign, exponent, bits);
   }
-  std::uint64_t significand = static_cast<std::uint64_t>(bits >> 64);
-  const auto rest = static_cast<std::uint64_t>(bits);
-  if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
-    if (++significand == 0) {
-      significand = kIntegerBit;
-      if (++exponent == static_cast<int>(kMaxExponent)) [[unlikely]] {
-        return round_outside(sign, exponent, 0);
-      }
-    }
+  // Adding just under half a unit, or exactly half when the significand
+  // is odd, carries into it exactly when it rounds up; without branches,
+  // which data would make unpredictable.
+  const auto odd = static_cast<std::uint64_t>(bits >> 64) & 1;
+  const U128 rounded = bits + (kHalf - 1 + odd);
+  auto significand = static_cast<std::uint64_t>(rounded >> 64);
+  if (significand == 0) [[unlikely]] {
+    // All ones rounded up: the next power of two.
+    significand = kIntegerBit;
+    if (++exponent == static_cast<int>(kMaxExponent)) return round_outside(sign, exponent, 0);
   }
   return make(sign | static_cast<unsigned>(exponent), significand);
 }
 
 // |a| + |b| or |a| - |b| for finite nonzero operands, |a| >= |b|, with the
-// sign of a.
-inline SoftExtended add_unpacked(unsigned sign, Unpacked a, Unpacked b, bool subtract) noexcept {
+// sign `sign`, when b's exponent is 63 or more below a's: b only moves the
+// rounding.
+[[gnu::cold, gnu::noinline]] SoftExtended add_far(unsigned sign, Unpacked a, Unpacked b,
+                                                  bool subtract) noexcept {
   const int difference = a.exponent - b.exponent;
   // b below half a unit of a's last place, and below half of the unit
   // under a when a is a power of two: a is the rounded result.
   if (difference > 65) return make(sign | static_cast<unsigned>(a.exponent), a.significand);
   const U128 high = static_cast<U128>(a.significand) << 63;
-  U128 low = static_cast<U128>(b.significand) << 63;
-  if (difference != 0) low = shift_right_sticky(low, difference);
-  if (!subtract) {
-    const U128 sum = high + low;
-    if ((sum >> 127) != 0) return round_pack(sign, a.exponent + 1, sum);
-    return round_pack(sign, a.exponent, sum << 1);
-  }
-  const U128 difference_bits = high - low;
-  if (difference_bits == 0) return zero(0);  // x - x is +0 when rounding to nearest
-  const int shift = leading_zeros(difference_bits);
-  return round_pack(sign, a.exponent + 1 - shift, difference_bits << shift);
+  const U128 low = shift_right_sticky(static_cast<U128>(b.significand) << 63, difference);
+  const U128 bits = subtract ? high - low : high + low;
+  const int shift = leading_zeros(bits);
+  return round_pack(sign, a.exponent + 1 - shift, bits << shift);
 }
 
-// Whether |a| < |b| for finite nonzero unpacked operands.
-constexpr bool magnitude_below(Unpacked a, Unpacked b) noexcept {
-  return a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand);
+// significand * 2^(62 - shift) for a shift of 0 to 62, in 128 bits.
+constexpr U128 place(std::uint64_t significand, int shift) noexcept {
+  const std::uint64_t high = (significand >> 2) >> shift;
+  const std::uint64_t low = significand << (62 - shift);
+  return static_cast<U128>(high) << 64 | low;
+}
+
+// a + b for finite nonzero operands (signs 0 or 0x8000). Both are placed
+// at the larger exponent, each significand at bits 62-125 less its
+// shift, and b's negated if the signs differ; the sum, as a signed 128-bit
+// integer, is exact while the exponents are at most 62 apart, and its sign
+// tells whether b was the larger. No branch depends on which is the larger
+// or on the signs, which data would make unpredictable.
+inline SoftExtended add_finite(unsigned sign_a, Unpacked a, unsigned sign_b, Unpacked b) noexcept {
+  const int difference = a.exponent - b.exponent;
+  if (static_cast<unsigned>(difference + 62) > 124) [[unlikely]] {
+    if (difference > 0) return add_far(sign_a, a, b, sign_a != sign_b);
+    return add_far(sign_b, b, a, sign_a != sign_b);
+  }
+  const int top = std::max(a.exponent, b.exponent);
+  const U128 x = place(a.significand, top - a.exponent);
+  const U128 y = place(b.significand, top - b.exponent);
+  const U128 negate = U128{0} - ((sign_a ^ sign_b) >> 15);
+  const U128 sum = x + ((y ^ negate) - negate);
+  const U128 negative = U128{0} - (sum >> 127);
+  const U128 magnitude = (sum ^ negative) - negative;
+  const unsigned sign = sign_a ^ (static_cast<unsigned>(negative) & kSignBit);
+  const auto high = static_cast<std::uint64_t>(magnitude >> 64);
+  const auto low = static_cast<std::uint64_t>(magnitude);
+  if (high == 0) [[unlikely]] {
+    // Cancellation of more than 62 bits: exact, or +0 for x - x when
+    // rounding to nearest.
+    if (low == 0) return zero(0);
+    const int shift = std::countl_zero(low);
+    return round_pack(sign, top - 62 - shift, static_cast<U128>(low << shift) << 64);
+  }
+  // The top bit moved to bit 127, by a shift below 64, in 64-bit halves.
+  const int shift = std::countl_zero(high);
+  const std::uint64_t top_half = high << shift | (low >> 1) >> (63 - shift);
+  return round_pack(sign, top + 2 - shift, static_cast<U128>(top_half) << 64 | low << shift);
 }
 
 // a + b where b's sign is already flipped for a subtraction; b_operand is
@@ -201,14 +234,7 @@ constexpr bool magnitude_below(Unpacked a, Unpacked b) noexcept {
   if (a_zero && b_zero) return zero(sign_of(a) & sign_of(b));
   if (b_zero) return a;
   if (a_zero) return b;
-  Unpacked x = unpack_finite(a);
-  Unpacked y = unpack_finite(b);
-  unsigned sign = sign_of(a);
-  if (magnitude_below(x, y)) {
-    std::swap(x, y);
-    sign = sign_of(b);
-  }
-  return add_unpacked(sign, x, y, sign_of(a) != sign_of(b));
+  return add_finite(sign_of(a), unpack_finite(a), sign_of(b), unpack_finite(b));
 }
 
 inline SoftExtended add(SoftExtended a, SoftExtended b, SoftExtended b_operand) noexcept {
@@ -217,14 +243,8 @@ inline SoftExtended add(SoftExtended a, SoftExtended b, SoftExtended b_operand) 
   if (exponent_a - 1 >= kMaxExponent - 1 || exponent_b - 1 >= kMaxExponent - 1) [[unlikely]] {
     return add_special(a, b, b_operand);
   }
-  Unpacked x{static_cast<int>(exponent_a), a.significand()};
-  Unpacked y{static_cast<int>(exponent_b), b.significand()};
-  unsigned sign = sign_of(a);
-  if (magnitude_below(x, y)) {
-    std::swap(x, y);
-    sign = sign_of(b);
-  }
-  return add_unpacked(sign, x, y, sign_of(a) != sign_of(b));
+  return add_finite(sign_of(a), {static_cast<int>(exponent_a), a.significand()}, sign_of(b),
+                    {static_cast<int>(exponent_b), b.significand()});
 }
 
 inline SoftExtended multiply_unpacked(unsigned sign, Unpacked a, Unpacked b) noexcept {
@@ -300,19 +320,23 @@ struct Root {
 };
 
 Root integer_square_root(U128 n) noexcept {
-  // A first guess from the double square root of the top half, good to
-  // about 2^12 units, then one Newton step, good to a unit, then exact.
+  // A first guess from the double square root of the top half, within
+  // about 2^13 units; one Newton step, root + (n - root^2) / (2 root), with
+  // the quotient taken in double, within a unit; then exact.
   const double top = static_cast<double>(static_cast<std::uint64_t>(n >> 64));
-  const double guess = __builtin_sqrt(top) * 4294967296.0;
-  std::uint64_t root =
-      guess >= 18446744073709551615.0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(guess);
+  const double guess = __builtin_sqrt(top) * 0x1p32;
+  std::uint64_t root = guess >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(guess);
   if (root < kIntegerBit) root = kIntegerBit;
-  const U128 square = static_cast<U128>(root) * root;
-  // root + (n - root^2) / (2 root), the difference taken with its sign.
-  if (square <= n) {
-    root += static_cast<std::uint64_t>(((n - square) / root) >> 1);
+  // n - root^2 is a signed number of at most about 78 bits: 16 bits
+  // shifted out, it fits an int64_t and loses nothing that the step needs.
+  const auto residual =
+      static_cast<std::int64_t>(static_cast<I128>(n - static_cast<U128>(root) * root) >> 16);
+  const auto step = static_cast<std::int64_t>(static_cast<double>(residual) * (0x1p15 / guess));
+  if (step >= 0) {
+    const std::uint64_t stepped = root + static_cast<std::uint64_t>(step);
+    root = stepped < root ? ~std::uint64_t{0} : stepped;
   } else {
-    root -= static_cast<std::uint64_t>(((square - n) / root + 1) >> 1);
+    root -= static_cast<std::uint64_t>(-step);
   }
   U128 root_square = static_cast<U128>(root) * root;
   while (root_square > n) {
@@ -370,41 +394,30 @@ SoftExtended::SoftExtended(int value) noexcept
   if (value < 0) sign_exponent_ = static_cast<std::uint16_t>(sign_exponent_ | kSignBit);
 }
 
-SoftExtended::operator double() const noexcept {
-  const unsigned sign = sign_of(*this);
-  const auto sign_bit = static_cast<std::uint64_t>(sign) << 48;
-  const unsigned exponent = exponent_of(*this);
-  const std::uint64_t significand = significand_;
-  if (exponent == kMaxExponent) [[unlikely]] {
+namespace {
+
+// The conversion to double of what is not a double's normal number when
+// rounded: an infinity or a NaN, a value beyond the double range, or a
+// value in or below the double's denormal range.
+[[gnu::cold, gnu::noinline]] double to_double_outside(SoftExtended x) noexcept {
+  const auto sign_bit = static_cast<std::uint64_t>(sign_of(x)) << 48;
+  const unsigned exponent = exponent_of(x);
+  const std::uint64_t significand = x.significand();
+  if (exponent == kMaxExponent) {
     if (significand == kIntegerBit) return std::bit_cast<double>(sign_bit | 0x7FF0000000000000);
-    const SoftExtended quiet = quiet_nan(*this);
+    const SoftExtended quiet = quiet_nan(x);
     return std::bit_cast<double>(sign_bit | 0x7FF0000000000000 |
                                  ((quiet.significand() >> 11) & 0xFFFFFFFFFFFFF));
   }
   // The unbiased exponent of the value's top bit.
   const int power = static_cast<int>(exponent) - kBias;
+  if (power > -1022) {
+    raise(FE_OVERFLOW);
+    return std::bit_cast<double>(sign_bit | 0x7FF0000000000000);
+  }
   // Zero, an extended denormal, or below 2^-1075 (half the smallest double
   // denormal): a zero.
-  if (exponent == 0 || power < -1075) [[unlikely]] {
-    return std::bit_cast<double>(sign_bit);
-  }
-  if (power >= -1022) [[likely]] {
-    std::uint64_t rounded = significand >> 11;
-    const std::uint64_t rest = significand & 0x7FF;
-    int biased = power + 1023;
-    if (rest > 0x400 || (rest == 0x400 && (rounded & 1) != 0)) {
-      if (++rounded == (std::uint64_t{1} << 53)) {
-        rounded >>= 1;
-        ++biased;
-      }
-    }
-    if (biased > 0x7FE) [[unlikely]] {
-      raise(FE_OVERFLOW);
-      return std::bit_cast<double>(sign_bit | 0x7FF0000000000000);
-    }
-    return std::bit_cast<double>(sign_bit | static_cast<std::uint64_t>(biased) << 52 |
-                                 (rounded & 0xFFFFFFFFFFFFF));
-  }
+  if (exponent == 0 || power < -1075) return std::bit_cast<double>(sign_bit);
   // A double denormal: units of 2^-1074, which rounding may carry into the
   // smallest normal's bits.
   const int shift = -1011 - power;  // 12 to 64
@@ -422,6 +435,32 @@ SoftExtended::operator double() const noexcept {
   }
   if (rest > half || (rest == half && (units & 1) != 0)) ++units;
   return std::bit_cast<double>(sign_bit | units);
+}
+
+}  // namespace
+
+SoftExtended::operator double() const noexcept {
+  // The double's biased exponent, if the value is a double's normal number.
+  const int biased = static_cast<int>(exponent_of(*this)) - (kBias - 1023);
+  if (static_cast<unsigned>(biased - 1) >= 0x7FE) [[unlikely]] {
+    return to_double_outside(*this);
+  }
+  // Just under half of the double's unit added, or exactly half when its
+  // last bit is odd: a carry into the 53 bits kept exactly when they round
+  // up. All ones rounded up carry out of the 64 bits: the next power of
+  // two, which may be beyond the double range.
+  const std::uint64_t significand = significand_;
+  const std::uint64_t rounded = significand + (0x3FF + ((significand >> 11) & 1));
+  const auto sign_bit = static_cast<std::uint64_t>(sign_of(*this)) << 48;
+  if (rounded < significand) [[unlikely]] {
+    if (biased == 0x7FE) {
+      return to_double_outside(
+          from_bits(static_cast<std::uint16_t>(sign_exponent_ + 1), kIntegerBit));
+    }
+    return std::bit_cast<double>(sign_bit | static_cast<std::uint64_t>(biased + 1) << 52);
+  }
+  return std::bit_cast<double>(sign_bit | static_cast<std::uint64_t>(biased) << 52 |
+                               ((rounded >> 11) & 0xFFFFFFFFFFFFF));
 }
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) noexcept {
