@@ -141,7 +141,8 @@ constexpr U128 shift_right_sticky(U128 x, int shift) noexcept {
 
 // The value bits * 2^(exponent - 16383 - 127), bits' top bit set (or zero
 // bits with any exponent), rounded to nearest, ties to even.
-inline SoftExtended round_pack(unsigned sign, int exponent, U128 bits) noexcept {
+[[gnu::always_inline]] inline SoftExtended round_pack(unsigned sign, int exponent,
+                                                      U128 bits) noexcept {
   if (static_cast<unsigned>(exponent - 1) >= kMaxExponent - 1) [[unlikely]] {
     return round_outside(sign, exponent, bits);
   }
@@ -188,7 +189,8 @@ constexpr U128 place(std::uint64_t significand, int shift) noexcept {
 // integer, is exact while the exponents are at most 62 apart, and its sign
 // tells whether b was the larger. No branch depends on which is the larger
 // or on the signs, which data would make unpredictable.
-inline SoftExtended add_finite(unsigned sign_a, Unpacked a, unsigned sign_b, Unpacked b) noexcept {
+[[gnu::always_inline]] inline SoftExtended add_finite(unsigned sign_a, Unpacked a, unsigned sign_b,
+                                                      Unpacked b) noexcept {
   const int difference = a.exponent - b.exponent;
   if (static_cast<unsigned>(difference + 62) > 124) [[unlikely]] {
     if (difference > 0) return add_far(sign_a, a, b, sign_a != sign_b);
@@ -237,7 +239,8 @@ inline SoftExtended add_finite(unsigned sign_a, Unpacked a, unsigned sign_b, Unp
   return add_finite(sign_of(a), unpack_finite(a), sign_of(b), unpack_finite(b));
 }
 
-inline SoftExtended add(SoftExtended a, SoftExtended b, SoftExtended b_operand) noexcept {
+[[gnu::always_inline]] inline SoftExtended add(SoftExtended a, SoftExtended b,
+                                               SoftExtended b_operand) noexcept {
   const unsigned exponent_a = exponent_of(a);
   const unsigned exponent_b = exponent_of(b);
   if (exponent_a - 1 >= kMaxExponent - 1 || exponent_b - 1 >= kMaxExponent - 1) [[unlikely]] {
@@ -247,7 +250,8 @@ inline SoftExtended add(SoftExtended a, SoftExtended b, SoftExtended b_operand) 
                     {static_cast<int>(exponent_b), b.significand()});
 }
 
-inline SoftExtended multiply_unpacked(unsigned sign, Unpacked a, Unpacked b) noexcept {
+[[gnu::always_inline]] inline SoftExtended multiply_unpacked(unsigned sign, Unpacked a,
+                                                             Unpacked b) noexcept {
   const U128 product = static_cast<U128>(a.significand) * b.significand;
   const int exponent = a.exponent + b.exponent - kBias;
   if ((product >> 127) != 0) return round_pack(sign, exponent + 1, product);
@@ -268,7 +272,8 @@ inline SoftExtended multiply_unpacked(unsigned sign, Unpacked a, Unpacked b) noe
   return multiply_unpacked(sign, unpack_finite(a), unpack_finite(b));
 }
 
-inline SoftExtended divide_unpacked(unsigned sign, Unpacked a, Unpacked b) noexcept {
+[[gnu::always_inline]] inline SoftExtended divide_unpacked(unsigned sign, Unpacked a,
+                                                           Unpacked b) noexcept {
   // The quotient's 64 bits from one division: a's significand placed so
   // that the quotient's top bit is bit 63.
   int exponent = a.exponent - b.exponent + kBias;
@@ -312,73 +317,56 @@ constexpr bool is_normal_exponent(unsigned exponent) noexcept {
   return exponent - 1 < kMaxExponent - 1;
 }
 
-// The integer square root of n (2^126 <= n < 2^128) and what is left:
-// root^2 + remainder = n, remainder <= 2 * root.
-struct Root {
-  std::uint64_t root;
-  U128 remainder;
-};
-
-Root integer_square_root(U128 n) noexcept {
-  // A first guess from the double square root of the top half, within
-  // about 2^13 units; one Newton step, root + (n - root^2) / (2 root), with
-  // the quotient taken in double, within a unit; then exact.
-  const double top = static_cast<double>(static_cast<std::uint64_t>(n >> 64));
-  const double guess = __builtin_sqrt(top) * 0x1p32;
-  std::uint64_t root = guess >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(guess);
-  if (root < kIntegerBit) root = kIntegerBit;
-  // n - root^2 is a signed number of at most about 78 bits: 16 bits
-  // shifted out, it fits an int64_t and loses nothing that the step needs.
+// The square root of n (2^126 <= n <= 2^128 - 2^64) rounded to the nearest
+// integer, which is below 2^64. The root is never halfway between two
+// integers, since (r + 1/2)^2 is no integer.
+std::uint64_t rounded_square_root(U128 n) noexcept {
+  // A guess from the double square root of n's top 52 bits, within 2^14 of
+  // the root. The conversions go through int64_t, which x86-64 does in one
+  // instruction each way, so the root's guess is halved there.
+  const auto top = static_cast<std::int64_t>(n >> 76);
+  const double root_top =
+      __builtin_sqrt(static_cast<double>(top));  // the root is about this * 2^38
+  const auto guess = static_cast<std::uint64_t>(static_cast<std::int64_t>(root_top * 0x1p37)) << 1;
+  // One Newton step, guess + (n - guess^2) / (2 guess), within a unit of
+  // the root. The residual has at most about 80 bits with its sign: with
+  // 20 shifted out it fits an int64_t, and the quotient is taken in double.
   const auto residual =
-      static_cast<std::int64_t>(static_cast<I128>(n - static_cast<U128>(root) * root) >> 16);
-  const auto step = static_cast<std::int64_t>(static_cast<double>(residual) * (0x1p15 / guess));
-  if (step >= 0) {
-    const std::uint64_t stepped = root + static_cast<std::uint64_t>(step);
-    root = stepped < root ? ~std::uint64_t{0} : stepped;
-  } else {
-    root -= static_cast<std::uint64_t>(-step);
-  }
-  U128 root_square = static_cast<U128>(root) * root;
-  while (root_square > n) {
-    root_square -= 2 * static_cast<U128>(root) - 1;
-    --root;
-  }
-  U128 remainder = n - root_square;
-  while (remainder > 2 * static_cast<U128>(root)) {
-    remainder -= 2 * static_cast<U128>(root) + 1;
-    ++root;
-  }
-  return {root, remainder};
+      static_cast<std::int64_t>(static_cast<I128>(n - static_cast<U128>(guess) * guess) >> 20);
+  const auto step =
+      static_cast<std::int64_t>(static_cast<double>(residual) * (0x1p19 / (root_top * 0x1p38)));
+  const I128 estimate = static_cast<I128>(guess) + step;
+  std::uint64_t root = estimate > static_cast<I128>(~std::uint64_t{0})
+                           ? ~std::uint64_t{0}
+                           : static_cast<std::uint64_t>(estimate);
+  // Then a unit up or down to the nearest, whose r satisfies
+  // r^2 - r < n <= r^2 + r.
+  const auto error = static_cast<I128>(n - static_cast<U128>(root) * root);
+  root += static_cast<std::uint64_t>(error > static_cast<I128>(root));
+  root -= static_cast<std::uint64_t>(error <= -static_cast<I128>(root));
+  return root;
 }
 
 }  // namespace
 
-SoftExtended::SoftExtended(double value) noexcept {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+SoftExtended SoftExtended::from_double_outside(std::uint64_t bits) noexcept {
   const auto sign = static_cast<unsigned>(bits >> 48) & kSignBit;
   const auto exponent = static_cast<unsigned>(bits >> 52) & 0x7FFu;
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (exponent - 1 < 0x7FEu) [[likely]] {
-    sign_exponent_ = static_cast<std::uint16_t>(sign | (exponent + kBias - 1023));
-    significand_ = kIntegerBit | fraction << 11;
-  } else if (exponent == 0x7FF) {
-    sign_exponent_ = static_cast<std::uint16_t>(sign | kMaxExponent);
-    significand_ = kIntegerBit | fraction << 11;
-    if (fraction != 0 && (significand_ & kQuietBit) == 0) {
+  if (exponent == 0x7FF) {
+    std::uint64_t significand = kIntegerBit | fraction << 11;
+    if (fraction != 0 && (significand & kQuietBit) == 0) {
       // Loading a signaling NaN double quiets it.
       raise(FE_INVALID);
-      significand_ |= kQuietBit;
+      significand |= kQuietBit;
     }
-  } else if (fraction == 0) {
-    sign_exponent_ = static_cast<std::uint16_t>(sign);
-    significand_ = 0;
-  } else {
-    // A denormal double: the value fraction * 2^-1074, normal here.
-    const int shift = std::countl_zero(fraction);
-    sign_exponent_ =
-        static_cast<std::uint16_t>(sign | static_cast<unsigned>(63 - shift - 1074 + kBias));
-    significand_ = fraction << shift;
+    return make(sign | kMaxExponent, significand);
   }
+  if (exponent != 0) return make(sign | (exponent + kBias - 1023), kIntegerBit | fraction << 11);
+  if (fraction == 0) return zero(sign);
+  // A denormal double: the value fraction * 2^-1074, normal here.
+  const int shift = std::countl_zero(fraction);
+  return make(sign | static_cast<unsigned>(63 - shift - 1074 + kBias), fraction << shift);
 }
 
 SoftExtended::SoftExtended(std::uint64_t value) noexcept {
@@ -394,12 +382,7 @@ SoftExtended::SoftExtended(int value) noexcept
   if (value < 0) sign_exponent_ = static_cast<std::uint16_t>(sign_exponent_ | kSignBit);
 }
 
-namespace {
-
-// The conversion to double of what is not a double's normal number when
-// rounded: an infinity or a NaN, a value beyond the double range, or a
-// value in or below the double's denormal range.
-[[gnu::cold, gnu::noinline]] double to_double_outside(SoftExtended x) noexcept {
+double SoftExtended::to_double_outside(SoftExtended x) noexcept {
   const auto sign_bit = static_cast<std::uint64_t>(sign_of(x)) << 48;
   const unsigned exponent = exponent_of(x);
   const std::uint64_t significand = x.significand();
@@ -411,9 +394,20 @@ namespace {
   }
   // The unbiased exponent of the value's top bit.
   const int power = static_cast<int>(exponent) - kBias;
-  if (power > -1022) {
-    raise(FE_OVERFLOW);
-    return std::bit_cast<double>(sign_bit | 0x7FF0000000000000);
+  if (power >= -1022) {
+    // Normal, unless rounded beyond the largest double.
+    const std::uint64_t rounded = significand + (0x3FF + ((significand >> 11) & 1));
+    int biased = power + 1023;
+    std::uint64_t fraction = (rounded >> 11) & 0xFFFFFFFFFFFFF;
+    if (rounded < significand) {  // all ones rounded up to 2^64
+      fraction = 0;
+      ++biased;
+    }
+    if (biased > 0x7FE) {
+      raise(FE_OVERFLOW);
+      return std::bit_cast<double>(sign_bit | 0x7FF0000000000000);
+    }
+    return std::bit_cast<double>(sign_bit | static_cast<std::uint64_t>(biased) << 52 | fraction);
   }
   // Zero, an extended denormal, or below 2^-1075 (half the smallest double
   // denormal): a zero.
@@ -435,32 +429,6 @@ namespace {
   }
   if (rest > half || (rest == half && (units & 1) != 0)) ++units;
   return std::bit_cast<double>(sign_bit | units);
-}
-
-}  // namespace
-
-SoftExtended::operator double() const noexcept {
-  // The double's biased exponent, if the value is a double's normal number.
-  const int biased = static_cast<int>(exponent_of(*this)) - (kBias - 1023);
-  if (static_cast<unsigned>(biased - 1) >= 0x7FE) [[unlikely]] {
-    return to_double_outside(*this);
-  }
-  // Just under half of the double's unit added, or exactly half when its
-  // last bit is odd: a carry into the 53 bits kept exactly when they round
-  // up. All ones rounded up carry out of the 64 bits: the next power of
-  // two, which may be beyond the double range.
-  const std::uint64_t significand = significand_;
-  const std::uint64_t rounded = significand + (0x3FF + ((significand >> 11) & 1));
-  const auto sign_bit = static_cast<std::uint64_t>(sign_of(*this)) << 48;
-  if (rounded < significand) [[unlikely]] {
-    if (biased == 0x7FE) {
-      return to_double_outside(
-          from_bits(static_cast<std::uint16_t>(sign_exponent_ + 1), kIntegerBit));
-    }
-    return std::bit_cast<double>(sign_bit | static_cast<std::uint64_t>(biased + 1) << 52);
-  }
-  return std::bit_cast<double>(sign_bit | static_cast<std::uint64_t>(biased) << 52 |
-                               ((rounded >> 11) & 0xFFFFFFFFFFFFF));
 }
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) noexcept {
@@ -601,16 +569,10 @@ SoftExtended sqrt(SoftExtended x) noexcept {
   // significand from significand * 2^64 or * 2^63, whichever makes the
   // power of two even, and its unbiased exponent e / 2 rounded down.
   const int power = value.exponent - kBias;
-  const U128 n = static_cast<U128>(value.significand) << ((power & 1) != 0 ? 64 : 63);
-  int root_exponent = (power >> 1) + kBias;
-  const Root root = integer_square_root(n);
-  std::uint64_t significand = root.root;
-  // The root is never a midpoint; it is above one when the remainder is
-  // more than the root.
-  if (root.remainder > root.root && ++significand == 0) {
-    significand = kIntegerBit;
-    ++root_exponent;
-  }
+  const U128 n = static_cast<U128>(value.significand) << (63 + (power & 1));
+  // The rounded root is below 2^64: n is at most (2^64 - 1) * 2^64.
+  const std::uint64_t significand = rounded_square_root(n);
+  const int root_exponent = (power >> 1) + kBias;
   return make(static_cast<unsigned>(root_exponent), significand);
 }
 
