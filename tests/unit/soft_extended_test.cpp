@@ -1069,7 +1069,10 @@ TEST(SoftExtendedTablesOnX87, SquareRootsAndRoundings) {
     const int flags = flags_of([&] {
       long double x = x87(row.x);
       barrier(x);
-      result = __builtin_sqrtl(x);
+      // FSQRT itself: a run-time library's sqrtl may answer a negative
+      // number without it (MinGW's raises no invalid flag).
+      result = x;
+      asm volatile("fsqrt" : "+t"(result));
       barrier(result);
     });
     EXPECT_EQ(bits_of(result), row.result);
