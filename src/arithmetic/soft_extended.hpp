@@ -14,6 +14,7 @@
 // not expected as operands.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace kat {
@@ -23,8 +24,19 @@ class SoftExtended {
   // +0.
   constexpr SoftExtended() noexcept = default;
   // Exact conversions, as the x87 loads a double or an integer.
-  SoftExtended(double value) noexcept;  // NOLINT(google-explicit-constructor)
-  SoftExtended(int value) noexcept;     // NOLINT(google-explicit-constructor)
+  SoftExtended(double value) noexcept {  // NOLINT(google-explicit-constructor)
+    // A normal double here, inline; the rest apart.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto exponent = static_cast<unsigned>(bits >> 52) & 0x7FFu;
+    if (exponent - 1 >= 0x7FEu) [[unlikely]] {
+      *this = from_double_outside(bits);
+      return;
+    }
+    sign_exponent_ = static_cast<std::uint16_t>((static_cast<unsigned>(bits >> 48) & 0x8000u) |
+                                                (exponent + (16383 - 1023)));
+    significand_ = std::uint64_t{1} << 63 | bits << 11;
+  }
+  SoftExtended(int value) noexcept;            // NOLINT(google-explicit-constructor)
   SoftExtended(std::uint64_t value) noexcept;  // NOLINT(google-explicit-constructor)
 
   // The value of these bits: bit 15 of `sign_exponent` the sign, bits 0-14
@@ -42,7 +54,20 @@ class SoftExtended {
   // Rounded to double as the x87 stores one (FST m64): to nearest, ties to
   // even, with the double's denormals; beyond the double range an infinity
   // and the overflow flag. A NaN keeps its sign and its top significand bits.
-  explicit operator double() const noexcept;
+  explicit operator double() const noexcept {
+    // A value that rounds to a double's normal number here, inline; the
+    // rest apart. Just under half of the double's unit added, or exactly
+    // half when its last bit is odd, carries into the 53 bits kept exactly
+    // when they round up; all ones rounded up carry out of the 64 bits.
+    const int biased = static_cast<int>(sign_exponent_ & 0x7FFFu) - (16383 - 1023);
+    const std::uint64_t rounded = significand_ + (0x3FF + ((significand_ >> 11) & 1));
+    if (static_cast<unsigned>(biased - 1) >= 0x7FEu || rounded < significand_) [[unlikely]] {
+      return to_double_outside(*this);
+    }
+    return std::bit_cast<double>(static_cast<std::uint64_t>(sign_exponent_ & 0x8000u) << 48 |
+                                 static_cast<std::uint64_t>(biased) << 52 |
+                                 ((rounded >> 11) & 0xFFFFFFFFFFFFF));
+  }
 
   friend SoftExtended operator+(SoftExtended a, SoftExtended b) noexcept;
   friend SoftExtended operator-(SoftExtended a, SoftExtended b) noexcept;
@@ -53,8 +78,10 @@ class SoftExtended {
   }
   SoftExtended& operator*=(SoftExtended other) noexcept { return *this = *this * other; }
 
-  // Quiet comparisons, as FUCOMI compares: a NaN is unordered with every
-  // value (== false, != true, every ordering false) and raises nothing.
+  // Comparisons, as the x87 build compares: a NaN is unordered with every
+  // value (== false, != true, every ordering false). == and != (FUCOMI)
+  // raise the invalid flag only for a signaling NaN; <, <=, > and >=
+  // (FCOMI) raise it for every NaN.
   friend bool operator==(SoftExtended a, SoftExtended b) noexcept;
   friend bool operator<(SoftExtended a, SoftExtended b) noexcept;
   friend bool operator<=(SoftExtended a, SoftExtended b) noexcept { return b >= a; }
@@ -62,6 +89,11 @@ class SoftExtended {
   friend bool operator>=(SoftExtended a, SoftExtended b) noexcept;
 
  private:
+  // The conversions' cases that are not a normal double: zeros, denormals,
+  // infinities and NaNs, and values that round beyond the double range.
+  static SoftExtended from_double_outside(std::uint64_t bits) noexcept;
+  static double to_double_outside(SoftExtended x) noexcept;
+
   std::uint64_t significand_ = 0;
   std::uint16_t sign_exponent_ = 0;
 };
