@@ -83,7 +83,7 @@ function(kat_add_platform_tests)
 
   add_test(NAME install
            COMMAND ${Python3_EXECUTABLE} ${checks}/check_install.py ${CMAKE_COMMAND}
-                   ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+                   ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${KAT_RUNNER})
   set_tests_properties(install PROPERTIES ENVIRONMENT "${KAT_TEST_PYTHONPATH}")
 endfunction()
 

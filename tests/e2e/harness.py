@@ -101,6 +101,31 @@ def skip_under_wine(test, what):
         test.skipTest("under Wine: " + WINE_CANNOT[what])
 
 
+def under_emulator():
+    """Whether the program is a Linux program for another processor, run
+    here through an emulator of it (qemu's user mode, --runner)."""
+    return PLATFORM == "linux" and bool(RUNNER)
+
+
+# What a process run through qemu's user mode is not as the program alone
+# would be, for the tests that skip under it.
+EMULATOR_SPOILS = {
+    "resident size": "the resident size is the emulator's, with the code it has translated, "
+                     "not the program's",
+    "address space limit": "the emulator reserves address space for the program and for the "
+                           "code it translates beyond any limit tried",
+    "started by the kernel": "a program started from an open file (fexecve, /proc/self/fd/N) "
+                             "is run by the kernel itself, which cannot run another "
+                             "processor's program",
+}
+
+
+def skip_under_emulator(test, what):
+    """Skips the test under an emulator, which spoils `what` (EMULATOR_SPOILS)."""
+    if under_emulator():
+        test.skipTest("under an emulator: " + EMULATOR_SPOILS[what])
+
+
 def skip_if_sanitized(test, what):
     """Skips the test in a sanitizer build, which spoils `what` (SANITIZER_SPOILS)."""
     if os.environ.get("KAT_SANITIZED"):

@@ -36,7 +36,7 @@ from harness import (non_blocking, BEYOND_EOF, CRLF, INVALID_INPUT, INVALID_OP, 
                      expected_error, feed, full_output, need_tool, numbers, open_terminal,
                      peak_resident_kib, program_file_name, prompts, read_available, read_exactly,
                      report_pattern, reset_peak_resident, run, run_with_file_input, shown_after,
-                     skip_if_sanitized, skip_under_wine, stream_in_state, under_wine, with_closed)
+                     skip_if_sanitized, skip_under_emulator, skip_under_wine, stream_in_state, under_wine, with_closed)
 
 
 class ComputedAngle(KatTest):
@@ -258,6 +258,7 @@ class LongInput(KatTest):
 
     def test_gigabyte_line_after_the_sixth_number(self):
         skip_if_sanitized(self, "resident size")
+        skip_under_emulator(self, "resident size")
         chunk = (self.LINE_BYTES * (self.CHUNK // len(self.LINE_BYTES) + 1))[:self.CHUNK]
         line = itertools.repeat(chunk, self.LINE_LENGTH // self.CHUNK)
         r, w = os.pipe()
@@ -364,6 +365,7 @@ class FailureReport(KatTest):
         if under_wine():
             self.skipTest("under Wine: Windows starts a program by its path only; "
                           "starting one from an open file (fexecve) is Linux's")
+        skip_under_emulator(self, "started by the kernel")
         # Through ctypes, since Python's own execve refuses an empty argv[0].
         fexecve = ("import ctypes, sys\n"
                    "argv = (ctypes.c_char_p * 2)(sys.argv[2].encode(), None)\n"
@@ -414,6 +416,7 @@ class FailureReport(KatTest):
         the report names the program "kat"."""
         if under_wine():
             self.skipTest("under Wine: starting a program from an open file is Linux's")
+        skip_under_emulator(self, "started by the kernel")
         if os.environ.get("KAT_SANITIZED"):
             self.skipTest("sanitizer build: the sanitizers' run-time writes a warning of its "
                           "own on standard error when it cannot read the executable's path")
@@ -449,8 +452,8 @@ class FailureReport(KatTest):
             copy = os.path.join(folder, "poligon")
             shutil.copy2(harness.KAT, copy)
             # Popen returns once the program has been started.
-            proc = subprocess.Popen([copy], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE)
+            proc = subprocess.Popen(harness.command(copy), stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             os.unlink(copy)
             try:
                 out, err = proc.communicate(b"abc\n", timeout=harness.TIMEOUT)
@@ -661,6 +664,7 @@ class StreamFailures(KatTest):
         # left is enough for a normal run, it is enough for a report too.
         skip_if_sanitized(self, "address space limit")
         skip_under_wine(self, "address space limit")
+        skip_under_emulator(self, "address space limit")
         tried = 0
         for limit_kib in range(1024, 8 * 1024 + 1, 64):
             def limit_address_space(limit=limit_kib * 1024):

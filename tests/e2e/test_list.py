@@ -36,7 +36,7 @@ import harness
 import test_kat  # the dialogue's cases, which the list must answer alike
 from harness import (non_blocking, need_tool, KatTest, Watcher, expected_error, feed, open_terminal, peak_resident_kib,
                      read_available, read_exactly, run, run_with_file_input, skip_if_sanitized,
-                     skip_under_wine, stream_in_state, under_wine)
+                     skip_under_emulator, skip_under_wine, stream_in_state, under_wine)
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 VERSION = None  # what `kat --version` names (--kat-version)
@@ -1401,6 +1401,7 @@ class ListOfPoints(ListTest):
     def test_list_too_large_for_the_memory(self):
         skip_if_sanitized(self, "address space limit")
         skip_under_wine(self, "address space limit")
+        skip_under_emulator(self, "address space limit")
         self.write_file(self.folder, "male.txt", POINTS)
         self.write_file(self.folder, "duze.txt",
                         b"".join(b"P%07d %d %d\n" % (i, i, -i) for i in range(500_000)))
@@ -2034,6 +2035,7 @@ class Memory(ListTest):
 
     def test_peak_resident_size_over_a_long_job(self):
         skip_if_sanitized(self, "resident size")
+        skip_under_emulator(self, "resident size")
         if under_wine():
             self.skipTest("under Wine: Wine's own libraries are resident in the process, "
                           "so its resident size says little of the program's")

@@ -3,7 +3,8 @@
 manual page, the licence and the changelog land where GNUInstallDirs puts
 them, with their modes, and the installed program runs a whole dialogue.
 
-Usage: check_install.py CMAKE BUILD_DIR SOURCE_DIR VERSION
+Usage: check_install.py CMAKE BUILD_DIR SOURCE_DIR VERSION [--runner COMMAND]
+(a cross build's runner, which starts its program: qemu)
 """
 
 import gzip
@@ -34,6 +35,8 @@ def installed_files(prefix):
 
 def main():
     cmake, build, source, version = sys.argv[1:5]
+    # A cross build's kat runs through the emulator of its processor.
+    runner = sys.argv[6:] if sys.argv[5:6] == ["--runner"] else []
     problems = []
     with tempfile.TemporaryDirectory() as prefix:
         subprocess.run([cmake, "--install", build, "--prefix", prefix], check=True,
@@ -59,7 +62,7 @@ def main():
                 first = log.readline()
             if not first.startswith(b"kat (%s) " % version.encode()):
                 problems.append("the changelog starts %r, not with kat (%s)" % (first, version))
-            problems += typical_run_problems([os.path.join(prefix, "bin/kat")])
+            problems += typical_run_problems([*runner, os.path.join(prefix, "bin/kat")])
     for problem in problems:
         print("FAIL:", problem)
     if problems:
