@@ -117,6 +117,9 @@ EMULATOR_SPOILS = {
     "started by the kernel": "a program started from an open file (fexecve, /proc/self/fd/N) "
                              "is run by the kernel itself, which cannot run another "
                              "processor's program",
+    "deleted at its start": "the emulator loads the program's file after it has started "
+                            "itself, so a file deleted as soon as the emulator starts is not "
+                            "there to load",
 }
 
 

@@ -448,6 +448,7 @@ class FailureReport(KatTest):
             self.skipTest("under Wine: Windows does not let the file of a running "
                           "program be deleted or replaced; Wine, which does, would "
                           "only show its own record of the name")
+        skip_under_emulator(self, "deleted at its start")
         with tempfile.TemporaryDirectory() as folder:
             copy = os.path.join(folder, "poligon")
             shutil.copy2(harness.KAT, copy)
