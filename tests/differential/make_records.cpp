@@ -60,6 +60,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -227,6 +231,13 @@ std::string double_text(double value) {
   return std::string(buffer, result.ptr);
 }
 
+// The double nearest to a text of fixed_text.
+double double_value(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 // The double after or before x, steps units in the last place away.
 double ulps_away(double x, int steps) {
   const double toward = steps < 0 ? -INFINITY : INFINITY;
@@ -266,10 +277,10 @@ std::int64_t survey_reach(Random& random) {
   return kReach[random.below(4)];
 }
 
-// Three points of millimetres as a record, with three decimals, or rounded
-// to centimetres with two.
-Record millimetre_record(Random& random, Point p0, Point p1, Point p2) {
-  const bool centimetres = random.chance(25);
+// Three points of millimetres as a record, with three decimals, or (if it
+// may) rounded to centimetres with two.
+Record millimetre_record(Random& random, Point p0, Point p1, Point p2, bool may_round = true) {
+  const bool centimetres = may_round && random.chance(25);
   Record record;
   const Point points[] = {p0, p1, p2};
   for (int i = 0; i < 3; ++i) {
@@ -325,8 +336,7 @@ Record near_axis(Random& random) {
     const std::int64_t off = random.sign() * random.between(1, 9);
     const Point first = random.chance(50) ? Point{station.x + along, station.y + off}
                                           : Point{station.x + off, station.y + along};
-    Record record = millimetre_record(random, station, first, second);
-    return record;
+    return millimetre_record(random, station, first, second, false);
   }
   // A few units in the last place off an axis: the target's other
   // coordinate is the station's, moved by a few units in the last place.
@@ -335,8 +345,7 @@ Record near_axis(Random& random) {
   const std::int64_t along = random.sign() * random.between(2'000, survey_reach(random));
   const int moved = random.chance(50) ? 2 : 3;  // the target's X or Y
   const int kept = moved == 2 ? 3 : 2;
-  const double station_value =
-      std::strtod(record[static_cast<std::size_t>(kept - 2)].c_str(), nullptr);
+  const double station_value = double_value(record[static_cast<std::size_t>(kept - 2)]);
   record[static_cast<std::size_t>(kept)] = double_text(ulps_away(station_value, off));
   const Point target =
       moved == 2 ? Point{station.x + along, station.y} : Point{station.x, station.y + along};
@@ -406,8 +415,8 @@ Record coincident(Random& random) {
 Record ulps(Random& random) {
   const Point station = national_station(random);
   Record record = millimetre_record(random, station, station, station);
-  const double x0 = std::strtod(record[0].c_str(), nullptr);
-  const double y0 = std::strtod(record[1].c_str(), nullptr);
+  const double x0 = double_value(record[0]);
+  const double y0 = double_value(record[1]);
   for (int target = 1; target <= 2; ++target) {
     int sx = 0;
     int sy = 0;
@@ -800,6 +809,10 @@ int main(int argc, char** argv) {
       usage();
     }
   }
+#if defined(_WIN32)
+  // Lines end in "\n" alone here too.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   std::FILE* kinds_file = nullptr;
   if (kinds_path != nullptr) {
     kinds_file = std::fopen(kinds_path, "wb");
