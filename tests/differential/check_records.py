@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """make_records checked: the same bytes for the same seed and for any cut
-into chunks, other records for another seed, the first record, the shape of
-every record, each kind's own property (the aimed directions checked against
-their exact arctangents, computed here to 50 digits), and wrong calls.
+into chunks, other records for another seed, the bytes pinned below (the
+same on every platform), the first record, the shape of every record, each
+kind's own property (the aimed directions checked against their exact
+arctangents, computed here to 50 digits), and wrong calls.
 
 Usage: check_records.py MAKE_RECORDS [--runner COMMAND]
 A runner, such as qemu, starts a program built for another system.
 """
 
 import argparse
+import hashlib
 import math
 import re
 import subprocess
@@ -19,6 +21,11 @@ from fractions import Fraction
 
 COUNT = 30000
 SEED = 3
+# The SHA-256 of the records and of their kinds for SEED and COUNT, as
+# every platform writes them. A change of make_records that changes its
+# records changes these too.
+PINNED_RECORDS = "b34469d531e48cdd9992d2a17f65a0d557c2f8bc7cac7e805555675a178e000c"
+PINNED_KINDS = "21a37e9e027e9a7b6a071d66c9fb00569b83eb2ab1e0b82550d29b9238a68139"
 TIMEOUT = 300
 EXAMPLE = b"5627855.554 6497839.246 5627549.960 6496423.839 5628424.228 6499395.433"
 KINDS = {"example", "survey", "local", "axis", "near-axis", "diagonal", "coincident", "ulps", "tie",
@@ -317,6 +324,10 @@ def main():
     if other.split(b"\n")[0] != EXAMPLE or \
             sum(a == b for a, b in zip(other.split(b"\n")[1:], whole.split(b"\n")[1:1000])) > 0:
         checker.fail("another seed gives some of the same records beyond the first")
+    if hashlib.sha256(whole).hexdigest() != PINNED_RECORDS or \
+            hashlib.sha256(kinds).hexdigest() != PINNED_KINDS:
+        checker.fail("the records or their kinds are not the pinned ones: SHA-256 %s and %s"
+                     % (hashlib.sha256(whole).hexdigest(), hashlib.sha256(kinds).hexdigest()))
     if not whole.endswith(b"\n"):
         checker.fail("the last record has no line end")
     lines = whole.split(b"\n")[:-1]

@@ -100,6 +100,15 @@ class Random {
   std::uint64_t state_;
 };
 
+// A number from low to high or from -high to -low. (Each call of the
+// generator stands in a statement of its own, or in braces, which are read
+// in order: the operands of an operator and the arguments of a function are
+// not, and the records must not depend on the compiler.)
+std::int64_t signed_between(Random& random, std::int64_t low, std::int64_t high) {
+  const int sign = random.sign();
+  return sign * random.between(low, high);
+}
+
 // ---------------------------------------------------------------------------
 // Double-double arithmetic, for aiming a direction: a value hi + lo with
 // |lo| at most half a unit in the last place of hi. Exact only if each
@@ -299,22 +308,24 @@ Record millimetre_record(Random& random, Point p0, Point p1, Point p2, bool may_
 Record survey(Random& random) {
   const Point station = national_station(random);
   const std::int64_t reach = survey_reach(random);
-  return millimetre_record(random, station, near(random, station, reach),
-                           near(random, station, reach));
+  const Point first = near(random, station, reach);
+  const Point second = near(random, station, reach);
+  return millimetre_record(random, station, first, second);
 }
 
 Record local(Random& random) {
   const Point station = {random.between(-100'000, 2'000'000), random.between(-100'000, 2'000'000)};
   static constexpr std::int64_t kReach[] = {5'000, 50'000, 500'000};
   const std::int64_t reach = kReach[random.below(3)];
-  return millimetre_record(random, station, near(random, station, reach),
-                           near(random, station, reach));
+  const Point first = near(random, station, reach);
+  const Point second = near(random, station, reach);
+  return millimetre_record(random, station, first, second);
 }
 
 // A point reach millimetres or less from the station along one of the four
 // axis directions, at least 1 cm away.
 Point along_axis(Random& random, Point station) {
-  const std::int64_t d = random.sign() * random.between(10, survey_reach(random)) * 10;
+  const std::int64_t d = signed_between(random, 10, survey_reach(random)) * 10;
   return random.chance(50) ? Point{station.x + d, station.y} : Point{station.x, station.y + d};
 }
 
@@ -332,8 +343,8 @@ Record near_axis(Random& random) {
   const Point second = near(random, station, 200'000);
   if (random.chance(50)) {
     // A few millimetres off an axis.
-    const std::int64_t along = random.sign() * random.between(2'000, survey_reach(random));
-    const std::int64_t off = random.sign() * random.between(1, 9);
+    const std::int64_t along = signed_between(random, 2'000, survey_reach(random));
+    const std::int64_t off = signed_between(random, 1, 9);
     const Point first = random.chance(50) ? Point{station.x + along, station.y + off}
                                           : Point{station.x + off, station.y + along};
     return millimetre_record(random, station, first, second, false);
@@ -341,8 +352,8 @@ Record near_axis(Random& random) {
   // A few units in the last place off an axis: the target's other
   // coordinate is the station's, moved by a few units in the last place.
   Record record = millimetre_record(random, station, station, second);
-  const int off = static_cast<int>(random.sign() * random.between(1, 4));
-  const std::int64_t along = random.sign() * random.between(2'000, survey_reach(random));
+  const int off = static_cast<int>(signed_between(random, 1, 4));
+  const std::int64_t along = signed_between(random, 2'000, survey_reach(random));
   const int moved = random.chance(50) ? 2 : 3;  // the target's X or Y
   const int kept = moved == 2 ? 3 : 2;
   const double station_value = double_value(record[static_cast<std::size_t>(kept - 2)]);
@@ -602,7 +613,8 @@ Record huge(Random& random) {
   if (random.chance(10)) {
     // A number beyond the double range.
     static const char* const kBeyond[] = {"1.7976931348623159e308", "1.8e308", "-1e309", "1e400"};
-    record[random.below(6)] = kBeyond[random.below(4)];
+    const std::size_t field = random.below(6);
+    record[field] = kBeyond[random.below(4)];
   }
   return record;
 }
@@ -621,8 +633,10 @@ std::string tiny_value(Random& random) {
                                        "1e-330",
                                        "2.4703282292062328e-324"};
   if (random.chance(40)) return kNamed[random.below(12)];
-  return (random.chance(50) ? "-" : "") + std::to_string(random.between(1, 9)) + "." +
-         std::to_string(random.between(0, 999)) + "e-" + std::to_string(random.between(300, 323));
+  std::string text = random.chance(50) ? "-" : "";
+  text += std::to_string(random.between(1, 9)) + ".";
+  text += std::to_string(random.between(0, 999)) + "e-";
+  return text + std::to_string(random.between(300, 323));
 }
 
 Record tiny(Random& random) {
@@ -640,6 +654,7 @@ Record tiny(Random& random) {
 Record spelled(Random& random) {
   const Point station = national_station(random);
   const std::int64_t reach = survey_reach(random);
+  // Braces: the targets are made in order.
   const Point points[] = {station, near(random, station, reach), near(random, station, reach)};
   Record record;
   for (int i = 0; i < 6; ++i) {
