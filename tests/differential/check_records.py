@@ -190,7 +190,8 @@ class Checker:
             return problem
         values = [exact(f) for f in fields]
         for k in (1, 2):
-            if abs(values[2 * k] - values[0]) + abs(values[2 * k + 1] - values[1]) < Decimal("1.99"):
+            reach = abs(values[2 * k] - values[0]) + abs(values[2 * k + 1] - values[1])
+            if reach < Decimal("1.99"):
                 return "target %d closer than 2 m" % k
         return None
 
@@ -343,8 +344,8 @@ def main():
     for index, (kind, line) in enumerate(zip(kind_names, lines)):
         if kind in KINDS:
             checker.record(index, kind, line)
-    for arguments in (["--count"], ["--count", "x"], ["--count", "-1"], ["--seed", "1", "--bad", "1"],
-                      ["1"]):
+    for arguments in (["--count"], ["--count", "x"], ["--count", "-1"],
+                      ["--seed", "1", "--bad", "1"], ["1"]):
         out = checker.make(*arguments, status=2)
         if out:
             checker.fail("%s: writes %r" % (arguments, out[:100]))

@@ -146,24 +146,25 @@ class Comparison:
         runner = self.arm64_runner if build == "arm64" else []
         return [*runner, self.programs[build], *arguments, records]
 
-    def compare_chunk(self, first_index, records_path, kinds_path, results):
+    def compare_chunk(self, first_index, count, records_path, kinds_path, results):
         """results: (build, output) -> CompletedProcess."""
         with open(records_path, "rb") as f:
             records = f.read().split(b"\n")[:-1]
         with open(kinds_path, "rb") as f:
             kinds = f.read().decode("ascii").split("\n")[:-1]
-        count = len(records)
+        if len(records) != count or len(kinds) != count:
+            self.problems.append("records %d to %d: %d records and %d kinds made" % (
+                first_index, first_index + count - 1, len(records), len(kinds)))
+            return
         self.records += count
         for kind in kinds:
             self.kinds[kind] = self.kinds.get(kind, 0) + 1
         lines = {}  # (build, output) -> list of lines, or None
         for output, _ in OUTPUTS:
-            statuses = {}
             for build in self.programs:
                 result = results[(build, output)]
                 where = "%s, kat --list (%s), records %d to %d" % (
                     build, output, first_index, first_index + count - 1)
-                statuses[build] = result.returncode
                 if result.returncode not in (0, 1):
                     self.problems.append("%s: exit status %d; standard error ends %r" % (
                         where, result.returncode, result.stderr[-300:]))
@@ -171,9 +172,9 @@ class Comparison:
                     continue
                 split = result.stdout.split(b"\n")
                 if split[-1] != b"" or len(split) - 1 != count:
+                    unended = "" if split[-1] == b"" else " and a line without its end"
                     self.problems.append("%s: %d lines%s for %d records" % (
-                        where, len(split) - 1, "" if split[-1] == b"" else " and a line without its end",
-                        count))
+                        where, len(split) - 1, unended, count))
                     lines[(build, output)] = None
                     continue
                 lines[(build, output)] = split[:-1]
@@ -197,13 +198,9 @@ class Comparison:
         differing = set()
         for output, _ in OUTPUTS:
             outputs = [lines[(build, output)] for build in self.programs]
-            if any(o is None for o in outputs):
+            if any(o is None for o in outputs) or all(o == outputs[0] for o in outputs[1:]):
                 continue
-            if all(results[(build, output)].stdout == results[(next(iter(self.programs)), output)].stdout
-                   for build in self.programs):
-                continue
-            for i in range(count):
-                first = outputs[0][i]
+            for i, first in enumerate(outputs[0]):
                 if any(o[i] != first for o in outputs[1:]):
                     differing.add(i)
         for i in sorted(differing):
@@ -214,13 +211,14 @@ class Comparison:
             traced = i not in self.untraced_here
             shown = self.shown_traced if traced else self.shown_untraced
             if len(shown) < self.examples:
-                shown.append((first_index + i, kinds[i], records[i], self.lines_of(lines, i), traced))
+                shown.append((first_index + i, kinds[i], records[i], self.lines_of(lines, i),
+                              traced))
         self.untraced_here = set()
 
     def lines_of(self, lines, i):
         shown = {}
         for build in self.programs:
-            shown[build] = [lines[(build, output)][i] if lines[(build, output)] is not None else b"?"
+            shown[build] = [b"?" if lines[(build, output)] is None else lines[(build, output)][i]
                             for output, _ in OUTPUTS]
         return shown
 
@@ -259,7 +257,9 @@ class Comparison:
         write("kat --list compared between builds: %d records, seed %d, %d chunk%s of up to %d\n"
               % (self.records, seed, chunks, "" if chunks == 1 else "s", chunk))
         for build, path in self.programs.items():
-            runner = " ".join(self.arm64_runner) + " " if build == "arm64" and self.arm64_runner else ""
+            runner = ""
+            if build == "arm64" and self.arm64_runner:
+                runner = " ".join(self.arm64_runner) + " "
             write("  %-18s %s%s\n" % (build, runner, path))
         write("\n")
         name_width = max([len(pair.name()) for pair in self.pairs] + [4])
@@ -280,7 +280,8 @@ class Comparison:
         if self.kinds:
             write("records by kind, and those whose lines differ between builds\n")
             for kind in sorted(self.kinds, key=lambda k: (-self.kinds[k], k)):
-                write("  %-12s %10d %10d\n" % (kind, self.kinds[kind], self.kinds_differing.get(kind, 0)))
+                write("  %-12s %10d %10d\n"
+                      % (kind, self.kinds[kind], self.kinds_differing.get(kind, 0)))
             write("\n")
         if self.first_record is not None:
             record, shown = self.first_record
@@ -346,8 +347,8 @@ def main():
     programs = {build: getattr(args, build.replace("-", "_")) for build in BUILDS}
     programs = {build: path for build, path in programs.items() if path}
     if args.count < 0 or args.chunk < 1 or args.examples < 0 or args.jobs < 1:
-        parser.error("--count, --chunk, --examples and --jobs take a number, the last three positive"
-                     " (--examples may be 0)")
+        parser.error("--count, --chunk, --examples and --jobs take a number, the last three "
+                     "positive (--examples may be 0)")
     if len(programs) < 2:
         parser.error("name at least two builds")
     if "arm64" in programs and "software" not in programs:
@@ -381,7 +382,7 @@ def main():
                     command = comparison.command(build, arguments, records_path)
                     runs[(build, output)] = pool.submit(run, command)
             results = {key: future.result() for key, future in runs.items()}
-            comparison.compare_chunk(first, records_path, kinds_path, results)
+            comparison.compare_chunk(first, count, records_path, kinds_path, results)
             first += count
     comparison.report(args.seed, args.chunk, sys.stdout)
     return 1 if comparison.failed() else 0

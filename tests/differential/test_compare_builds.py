@@ -165,7 +165,8 @@ class Tester:
         self.check("the software arctangent's differences", builds, table([
             [(0, None, 0), (angle_n, angle_n, 0), (angle_n, angle_n, 0)],
             [(0, None, 0), (columns_n, columns_n, 0), (columns_n, columns_n, 0)]]), 0,
-            shown=[self.record_shown(0, None, True, builds), self.record_shown(0, "example", True, builds)])
+            shown=[self.record_shown(0, None, True, builds),
+                   self.record_shown(0, "example", True, builds)])
 
         # The software build alone differs: nothing traces it.
         builds = {"x87": None, "x87-software-atan": None, "software": "angle"}
@@ -248,11 +249,27 @@ class Tester:
             self.cases += 1
             result = self.compare(*arguments)
             if result.returncode != 2 or message.encode() not in result.stderr or result.stdout:
-                self.fail("wrong call %s" % arguments, "exit status %d, output %r, standard error %r"
+                self.fail("wrong call %s" % arguments,
+                          "exit status %d, output %r, standard error %r"
                           % (result.returncode, result.stdout, result.stderr))
+        # A generator that writes a record too few.
         self.cases += 1
-        result = subprocess.run([sys.executable, COMPARE, "--count", "10", "--make-records", "false",
+        short = os.path.join(self.work, "make-records-short")
+        with open(short, "w", encoding="ascii") as f:
+            f.write("#!/bin/sh\n%s \"$@\" | sed '$d'\n" % shlex.quote(self.make_records))
+        os.chmod(short, os.stat(short).st_mode | stat.S_IXUSR)
+        result = subprocess.run([sys.executable, COMPARE, "--count", "10", "--make-records", short,
                                  "--x87", self.kat, "--software", self.kat],
+                                capture_output=True, timeout=TIMEOUT, check=False)
+        if (result.returncode != 1 or result.stderr or b"problem: records 0 to 9: 9 records and "
+                b"10 kinds made\n" not in result.stdout):
+            self.fail("a generator that writes a record too few",
+                      "exit status %d, output %r, standard error %r"
+                      % (result.returncode, result.stdout, result.stderr))
+        self.cases += 1
+        result = subprocess.run([sys.executable, COMPARE, "--count", "10",
+                                 "--make-records", "false", "--x87", self.kat,
+                                 "--software", self.kat],
                                 capture_output=True, timeout=TIMEOUT, check=False)
         if (result.returncode != 1 or result.stdout
                 or result.stderr != b"compare_builds.py: false failed (1): \n"):
