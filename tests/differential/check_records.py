@@ -306,6 +306,9 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         kinds_path = work + "/kinds.txt"
         whole = checker.make("--seed", str(SEED), "--count", str(COUNT), kinds=kinds_path)
+        if checker.problems:
+            print("FAIL " + checker.problems[0])
+            return 1
         with open(kinds_path, "rb") as f:
             kinds = f.read()
         again = checker.make("--seed", str(SEED), "--count", str(COUNT))

@@ -11,7 +11,7 @@ The builds are those of the option KAT_ARITHMETIC: x87 (the x87's long
 double), software (the software extended type, with a correctly rounded
 arctangent), x87-software-atan (the x87's steps with the software
 arctangent), and arm64, a build for ARM64, whose arithmetic is the software
-one; COMMAND runs it (cmake/linux/qemu-aarch64-run), its words separated by
+one; COMMAND runs it (qemu-aarch64), its words separated by
 blanks.
 
 The records come from make_records (tests/make_records in a build folder;
@@ -303,8 +303,10 @@ class Comparison:
         if self.failed():
             write("FAILED: %d differing lines not traced to the arctangent, %d problems\n"
                   % (untraced, len(self.problems)))
-        else:
+        elif any(pair.differing for pair in self.pairs):
             write("every differing line traced to the arctangent\n")
+        else:
+            write("no line differs between the builds\n")
 
     def write_lines(self, shown, out):
         for build, lines in shown.items():

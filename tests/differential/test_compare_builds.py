@@ -112,7 +112,9 @@ class Tester:
         if text not in out:
             self.fail(case, "the tables are not\n%s\noutput:\n%s" % (text, out))
         verdict = out.rstrip("\n").split("\n")[-1]
-        if status == 0 and verdict != "every differing line traced to the arctangent":
+        differing = any(row[1] for rows in tables.values() for row in rows)
+        if status == 0 and verdict != ("every differing line traced to the arctangent"
+                                       if differing else "no line differs between the builds"):
             self.fail(case, "verdict %r" % verdict)
         if status == 1 and not verdict.startswith("FAILED: "):
             self.fail(case, "verdict %r" % verdict)
